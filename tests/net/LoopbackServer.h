@@ -1,0 +1,46 @@
+#pragma once
+
+#include <thread>
+
+// A one-connection TCP server on 127.0.0.1 at a free port. It accepts, sends a
+// few bytes and then closes as soon as the client half-closes, or never closes
+// until it is destroyed.
+class LoopbackServer {
+public:
+    enum class Close { OnClientEof, Never };
+
+    explicit LoopbackServer(Close close);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    void Serve();
+    // False once the server is being destroyed.
+    bool WaitReadable(int fd);
+
+    Close m_close;
+    int m_listener = -1;
+    int m_port = 0;
+    int m_stop[2] = {-1, -1};
+    int m_connection = -1;
+    std::thread m_thread;
+};
+
+// A port on 127.0.0.1 that is bound but not listening, so connecting to it is
+// refused for as long as this object lives.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
