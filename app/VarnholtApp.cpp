@@ -1,0 +1,61 @@
+#include "app/VarnholtApp.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/DebugTrace.h"
+#include "app/InstanceGuard.h"
+#include "host/HostWindowTitle.h"
+#include "host/VarnholtDlg.h"
+#include "platform/ProcessInfo.h"
+#include "platform/TopLevelWindows.h"
+
+CVarnholtApp& CVarnholtApp::Instance() {
+    static CVarnholtApp theApp;
+    return theApp;
+}
+
+void CVarnholtApp::RunInstanceGuard() {
+    std::string own, parent;
+    const uint32_t parentId = GetParentProcessId(static_cast<uint32_t>(getpid()));
+    GetProcessExePath(static_cast<uint32_t>(getpid()), own);
+    GetProcessExePath(parentId, parent);
+    DebugTrace("Me:%s;Father:%s\n", own.c_str(), parent.c_str());
+    if (!InstanceGuardPasses(own, parent, [] { return TopLevelWindowExists(kHostWindowTitle); })) {
+        DebugTrace("EXIT Me:%s;Father:%s\n", own.c_str(), parent.c_str());
+        exit(0);
+    }
+}
+
+bool CVarnholtApp::InitInstance() {
+    // Runs before the toolkit opens its display, so a second copy ends without
+    // any window of its own.
+    RunInstanceGuard();
+
+    // The window search, the copy-data transport and the frame all speak X11.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        DebugTrace("varnholt: cannot open the X display\n");
+        m_exitCode = 1;
+        return false;
+    }
+
+    GdkMonitor* primary = gdk_display_get_primary_monitor(gdk_display_get_default());
+    if (primary == nullptr) primary = gdk_display_get_monitor(gdk_display_get_default(), 0);
+    GdkRectangle screen{};
+    if (primary != nullptr) gdk_monitor_get_geometry(primary, &screen);
+    m_nScreenHeight = screen.height;
+    m_nScreenWidth = screen.width;
+
+    {
+        CVarnholtDlg dlg;
+        dlg.DoModal();
+    }
+    return false;
+}
+
+int CVarnholtApp::ExitInstance() { return m_exitCode; }

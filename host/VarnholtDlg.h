@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+
+#include "host/FrameGeometry.h"
+
+class CSimpleClient;
+class CWebRuntime;
+class CWindowMenu;
+struct CopyDataEnvelope;
+
+// The host window: an undecorated top-level window whose outermost pixel ring is
+// the system border the host draws itself; inside it the client area holds the
+// caption strip and the web view.
+class CVarnholtDlg {
+public:
+    CVarnholtDlg();
+    ~CVarnholtDlg();
+    CVarnholtDlg(const CVarnholtDlg&) = delete;
+    CVarnholtDlg& operator=(const CVarnholtDlg&) = delete;
+
+    // Creates the window (hidden), runs OnInitDialog, shows it and runs the main
+    // loop until the window is destroyed.
+    void DoModal();
+
+    int m_nInitWidth = 0;
+    int m_nInitHeight = 0;
+    Rect m_rcWindow;
+    GdkRGBA m_brushBack{};  // alpha 0 until the background brush is made
+    std::string m_strExeDir;
+    // Window-state record.
+    int m_nCaptionHeight = 15;
+    int m_nBorderWidth = 1;
+    int m_nCaptionLook = 0;
+    bool m_bIntranet = false;
+    std::shared_ptr<CSimpleClient> m_client;
+    GdkPixbuf* m_hIcon = nullptr;
+
+private:
+    bool OnInitDialog();
+    void OnSize();
+    void OnPaint(cairo_t* cr);
+    // `x`, `y`: pointer position on the screen for moves and resizes.
+    void OnSysCommand(unsigned nID, int x, int y);
+    void OnDestroy();
+    bool OnCopyData(const CopyDataEnvelope& envelope);
+    int OnNcHitTest(int x, int y) const;
+    void OnNcLButtonDown(int hit, int x, int y);
+    void OnLButtonDown(int x, int y);
+
+    // Client rectangle, origin (0, 0), inside the system border.
+    Rect ClientRect() const;
+    Rect ScreenWindowRect() const;
+    static ChildBounds WindowBounds(const ChildBounds& client);
+    void InvalidateClientRect(const Rect& rect);
+    bool IsZoomed() const;
+
+    static gboolean OnDrawSignal(GtkWidget*, cairo_t* cr, gpointer self);
+    static gboolean OnConfigureSignal(GtkWidget*, GdkEventConfigure*, gpointer self);
+    static gboolean OnButtonPressSignal(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean OnMotionSignal(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+    static gboolean OnKeyPressSignal(GtkWidget*, GdkEventKey* event, gpointer self);
+    static gboolean OnWindowStateSignal(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    static void OnDestroySignal(GtkWidget*, gpointer self);
+    static GdkFilterReturn CopyDataFilter(GdkXEvent* xevent, GdkEvent*, gpointer self);
+
+    GtkWidget* m_window = nullptr;
+    GtkWidget* m_layout = nullptr;  // fills the window; places the web view
+    std::unique_ptr<CWebRuntime> m_runtime;
+    std::unique_ptr<CWindowMenu> m_menu;
+    int m_cursorHit = 0;
+    GdkWindowState m_state = GdkWindowState(0);
+    guint m_timer = 0;
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+};

@@ -1,0 +1,147 @@
+#include "platform/TopLevelWindows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <optional>
+
+#include "platform/XErrorTrap.h"
+
+namespace {
+
+std::optional<std::string> ReadStringProperty(Display* display, Window window, Atom property,
+                                              Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
+                           &count, &after, &data) != Success ||
+        data == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text;
+    if (actualType == type && format == 8) text.emplace(reinterpret_cast<char*>(data), count);
+    XFree(data);
+    return text;
+}
+
+std::optional<long> ReadCardinal(Display* display, Window window, Atom property, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format,
+                           &count, &after, &data) != Success ||
+        data == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<long> value;
+    if (actualType == type && format == 32 && count >= 1) value = *reinterpret_cast<long*>(data);
+    XFree(data);
+    return value;
+}
+
+std::string WindowTitle(Display* display, Window window) {
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    if (auto title = ReadStringProperty(display, window, netName, utf8)) return *title;
+    XTextProperty property{};
+    std::string title;
+    if (XGetWMName(display, window, &property) && property.value != nullptr) {
+        title.assign(reinterpret_cast<char*>(property.value), property.nitems);
+        XFree(property.value);
+    }
+    return title;
+}
+
+bool HasWmState(Display* display, Window window) {
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    return ReadCardinal(display, window, wmState, wmState).has_value();
+}
+
+// The client window of one child of the root: the root child itself when it
+// carries WM_STATE or none of its descendants does (no window manager, or a
+// window never shown), else the first descendant that carries it.
+Window ClientWindowOf(Display* display, Window window) {
+    if (HasWmState(display, window)) return window;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return window;
+    Window found = None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        const Window candidate = ClientWindowOf(display, children[i]);
+        if (HasWmState(display, candidate)) found = candidate;
+    }
+    if (children != nullptr) XFree(children);
+    return found != None ? found : window;
+}
+
+}  // namespace
+
+bool TitlesEqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+std::vector<Window> FindTopLevelWindows(Display* display, const std::string& title) {
+    std::vector<Window> found;
+    XErrorTrap trap(display);
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    // XQueryTree lists the root's children bottom first.
+    for (unsigned int i = count; i-- > 0;) {
+        const Window client = ClientWindowOf(display, children[i]);
+        if (TitlesEqualIgnoringAsciiCase(WindowTitle(display, client), title))
+            found.push_back(client);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+bool IsTopLevelWindowAlive(Display* display, Window window) {
+    XErrorTrap trap(display);
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && !trap.Failed();
+}
+
+bool IsTopLevelWindowVisible(Display* display, Window window) {
+    XErrorTrap trap(display);
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    if (auto state = ReadCardinal(display, window, wmState, wmState))
+        return *state == NormalState || *state == IconicState;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) != 0 && !trap.Failed() &&
+           attributes.map_state != IsUnmapped;
+}
+
+bool IsTopLevelWindowEnabled(Display* display, Window window) {
+    XErrorTrap trap(display);
+    const Atom disabled = XInternAtom(display, kDisabledProperty, False);
+    const auto value = ReadCardinal(display, window, disabled, XA_CARDINAL);
+    return !(value && *value != 0);
+}
+
+Window FindShownTopLevelWindow(Display* display, const std::string& title) {
+    for (Window window : FindTopLevelWindows(display, title)) {
+        if (IsTopLevelWindowAlive(display, window) && IsTopLevelWindowEnabled(display, window) &&
+            IsTopLevelWindowVisible(display, window))
+            return window;
+    }
+    return None;
+}
+
+bool TopLevelWindowExists(const std::string& title) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const bool exists = !FindTopLevelWindows(display, title).empty();
+    XCloseDisplay(display);
+    return exists;
+}
