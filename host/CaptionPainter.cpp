@@ -2,20 +2,7 @@
 
 #include <gdk/gdk.h>
 
-PaintArea StripImageDestination(const Rect& client, int borderWidth, unsigned imageHeight) {
-    return {static_cast<double>(borderWidth), static_cast<double>(borderWidth),
-            static_cast<double>(client.Width() - 2 * borderWidth),
-            static_cast<double>(imageHeight)};
-}
-
-void IconPosition(const Rect& client, int iconWidth, int iconHeight, int* x, int* y) {
-    *x = (client.Width() - iconWidth + 1) / 2;
-    *y = (client.Height() - iconHeight + 1) / 2;
-}
-
-const char* StripImagePath(int captionLook) {
-    return captionLook == 0 ? "ZURizOdo/back_login.png" : "ZURizOdo/back_all.png";
-}
+#include "host/CaptionGeometry.h"
 
 void PaintStripImage(cairo_t* cr, const char* path, const Rect& client, int borderWidth) {
     // Decoded at every paint on purpose: a file replaced or put back later shows

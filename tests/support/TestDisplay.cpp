@@ -1,7 +1,5 @@
 #include "tests/support/TestDisplay.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <stdexcept>
 #include <thread>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Tests include gtest before this header: Xlib's macros (None, Bool) clash with
+// gtest's templates.
 #include <X11/Xlib.h>
 
 // A connection to the test X server named by $DISPLAY (Xvfb with a window
