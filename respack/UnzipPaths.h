@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Path rules of the unpacker, free of file-system calls.
+
+// The folder part of `path`, before its last '/': "/" for a path directly
+// under the root. False when the path holds no '/'.
+bool ParentFolder(const std::string& path, std::string* parent);
+
+// Entry names come from the archive: one that is absolute or steps out of the
+// output folder through a ".." component could write anywhere, so only names
+// that stay below the folder are accepted.
+bool IsSafeEntryName(const char* name);
+
+// Writes `folder`, a '/' unless the folder already ends with one, and `name`
+// into `out`; false, leaving `out` empty, when the result and its terminator
+// do not fit in `outSize` bytes.
+bool JoinEntryPath(const char* folder, const char* name, char* out, size_t outSize);
+
+// Copies `path` into `out` when it fits with its terminator.
+bool CopyPath(const std::string& path, char* out, size_t outSize);

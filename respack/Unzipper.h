@@ -1,0 +1,65 @@
+#pragma once
+
+#include <minizip/unzip.h>
+
+#include <cstdint>
+
+// What the archive says about one entry.
+struct UnzipEntryInfo {
+    char fileName[261];  // '/' separated, as stored; at most 260 bytes
+    char fileComment[256];
+    uint32_t versionMadeBy;
+    uint32_t versionNeeded;
+    uint32_t generalFlags;
+    uint32_t compressionMethod;
+    uint32_t dosDateTime;  // DOS date in the high 16 bits, time in the low; local time
+    uint32_t crc32;
+    uint32_t compressedSize;
+    uint32_t uncompressedSize;
+    uint32_t internalAttributes;
+    uint32_t externalAttributes;
+    bool isFolder;  // the name ends with '/'
+};
+
+// Unpacks a zip archive into a folder, entry by entry, giving each file its
+// entry's time. Paths and names are held in fixed 261-byte buffers; anything
+// longer is refused rather than cut short.
+class CUnzipper {
+public:
+    CUnzipper();
+    virtual ~CUnzipper();
+    CUnzipper(const CUnzipper&) = delete;
+    CUnzipper& operator=(const CUnzipper&) = delete;
+
+    // Opens `path`; the default output folder becomes the archive's own folder.
+    bool OpenArchive(const char* path);
+    bool CloseArchive();
+
+    bool ExtractAll();
+    // Stops at the first entry that fails.
+    bool ExtractTo(const char* folder);
+
+    unsigned long EntryCount();
+    bool FirstEntry();
+    bool NextEntry();
+    bool ReadEntryInfo(UnzipEntryInfo* info);
+    // A null folder means the default output folder.
+    bool ExtractEntry(const char* folder);
+
+    // Makes the folder and any missing parents; a name without '/' that does
+    // not exist counts as made.
+    static bool CreateFolder(const char* path);
+    static bool EnsureParentFolder(const char* filePath);
+    // Sets the file's modification time to the entry's; the access time stays.
+    static bool ApplyEntryTime(const char* filePath, uint32_t dosDateTime);
+
+private:
+    bool CopyEntryData(int fd);
+
+    unzFile m_archive;
+    char m_outputFolder[261];
+};
+
+// Unpacks the archive into its own folder; true when every entry was
+// unpacked and the archive closed cleanly.
+bool UnzipArchive(const char* archivePath);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstddef>
+
+// Writes all `size` bytes to `fd`, going on after short writes and
+// interruptions; false when the system stops taking bytes.
+bool WriteAll(int fd, const void* data, size_t size);
