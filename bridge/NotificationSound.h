@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+typedef struct _GstElement GstElement;
+
+// Plays "<folder>/ZURizOdo/<fileName>" from its beginning and returns at once.
+// One player per process: a new request stops and frees the sound before it.
+// False when the path is refused or playback could not even start; a file
+// that turns out unplayable later stays silent.
+bool PlayNotificationSound(const char* fileName);
+
+// Stops the current sound and frees the player; harmless when there is none.
+void ReleaseNotificationSound();
+
+// The folder that holds "ZURizOdo". The player runs in the web engine's
+// process, whose executable is the engine's, so the host hands its own folder
+// in; until then (or when empty) the running executable's folder is used.
+void SetNotificationSoundFolder(const std::string& folder);
+
+// Audio sink factory for later sounds, e.g. "fakesink" where there is no sound
+// card; it plays in real time. Null goes back to playbin's default sink.
+void SetNotificationSoundSink(const char* sinkFactory);
+
+// The current pipeline, borrowed, or null: lets tests watch the player.
+GstElement* CurrentNotificationSoundPipeline();
+
+// Assigns the sound file's path to `path`. False, leaving `path` alone, when
+// there is no name or the path would not fit a 260-byte buffer with its
+// terminator, the limit the player keeps on every platform.
+bool NotificationSoundPath(const std::string& folder, const char* fileName, std::string& path);
