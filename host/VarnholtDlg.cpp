@@ -15,6 +15,7 @@
 #include "browser/SimpleClient.h"
 #include "browser/WebRuntime.h"
 #include "host/AboutDlg.h"
+#include "host/CaptionGeometry.h"
 #include "host/CaptionPainter.h"
 #include "host/HitTest.h"
 #include "host/HostWindowTitle.h"
@@ -166,7 +167,7 @@ bool CVarnholtDlg::OnInitDialog() {
 
     m_brushBack = GdkRGBA{70 / 255.0, 70 / 255.0, 70 / 255.0, 1.0};
     // The timer has no handler of its own; it only keeps the one-second tick.
-    m_timer = g_timeout_add_seconds(1, [](gpointer) { return G_SOURCE_CONTINUE; }, nullptr);
+    m_timer = g_timeout_add_seconds(1, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     return true;
 }
 

@@ -1,0 +1,106 @@
+#include "tests/e2e/ConsoleServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+ConsoleServer::ConsoleServer(int port) {
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listener, 16) != 0)
+        throw std::runtime_error("console server cannot listen on port " + std::to_string(port));
+    m_thread = std::thread([this] { Run(); });
+}
+
+ConsoleServer::~ConsoleServer() {
+    m_stop = true;
+    m_thread.join();
+    close(m_listener);
+    // Connection threads are detached; they hold `this` until they finish.
+    while (m_active > 0) usleep(10000);
+}
+
+void ConsoleServer::Serve(const std::string& path, const std::string& html) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pages[path] = html;
+}
+
+std::vector<std::string> ConsoleServer::Requests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+bool ConsoleServer::WasRequested(const std::string& path) const {
+    const auto requests = Requests();
+    return std::find(requests.begin(), requests.end(), path) != requests.end();
+}
+
+void ConsoleServer::Run() {
+    while (!m_stop) {
+        pollfd listener{m_listener, POLLIN, 0};
+        if (poll(&listener, 1, 50) <= 0) continue;
+        const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        ++m_active;
+        std::thread([this, client] {
+            Handle(client);
+            --m_active;
+        }).detach();
+    }
+}
+
+void ConsoleServer::Handle(int client) {
+    // One request per connection: the response says Connection: close.
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        pollfd readable{client, POLLIN, 0};
+        if (poll(&readable, 1, 5000) <= 0) break;
+        const ssize_t n = read(client, buffer, sizeof buffer);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    if (request.empty()) {
+        ++m_silent;
+        close(client);
+        return;
+    }
+    const auto firstSpace = request.find(' ');
+    const auto secondSpace = request.find(' ', firstSpace + 1);
+    const std::string target = request.substr(firstSpace + 1, secondSpace - firstSpace - 1);
+    const std::string path = target.substr(0, target.find('?'));
+    std::string body;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(target);
+        const auto page = m_pages.find(path);
+        if (page != m_pages.end()) {
+            body = page->second;
+            found = true;
+        }
+    }
+    const std::string response = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+                                 "\r\nContent-Type: text/html; charset=utf-8\r\n"
+                                 "Cache-Control: no-store\r\nConnection: close\r\n"
+                                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    size_t sent = 0;
+    while (sent < response.size()) {
+        const ssize_t n = write(client, response.data() + sent, response.size() - sent);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+    }
+    shutdown(client, SHUT_WR);
+    close(client);
+}

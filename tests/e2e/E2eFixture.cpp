@@ -1,0 +1,42 @@
+#include "tests/e2e/E2eFixture.h"
+
+#include <X11/Xatom.h>
+
+#include "host/HostWindowTitle.h"
+#include "platform/TopLevelWindows.h"
+
+void HostE2eTest::SetUp() {
+    // A host left over from another test would make the guard end this one.
+    ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowExists(kHostWindowTitle); }, 10000))
+        << "another host window is still open";
+    host = std::make_unique<HostProcess>(VARNHOLT_E2E_EXE);
+}
+
+Window HostE2eTest::StartHost() {
+    host->Start();
+    return WaitForHostWindow(display);
+}
+
+void HostE2eTest::CloseHostWindow(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // source: pager / user action
+    XSendEvent(display, DefaultRootWindow(display.get()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+unsigned long HostE2eTest::Pixel(Window window, int x, int y) {
+    const WindowGeometry geometry = GetWindowGeometry(display, window);
+    return ScreenPixel(display, geometry.x + x, geometry.y + y);
+}
+
+std::string ColourPage(const std::string& colour, const std::string& script) {
+    return "<!doctype html><html><head><meta charset='utf-8'><style>html,body{margin:0;"
+           "height:100%;background:" +
+           colour + "}</style></head><body><script>" + script + "</script></body></html>";
+}

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+// Xlib after gtest.
+#include "tests/e2e/HostProcess.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "host/HostWindowTitle.h"
+#include "platform/ProcessInfo.h"
+#include "platform/TopLevelWindows.h"
+#include "tests/support/TestDisplay.h"
+
+namespace fs = std::filesystem;
+
+HostProcess::HostProcess(const std::string& exe) : m_exe(m_dir / "varnholt") {
+    fs::copy_file(exe, m_exe);
+    fs::copy(fs::path(exe).parent_path() / "web-extension", m_dir / "web-extension",
+             fs::copy_options::recursive);
+}
+
+HostProcess::~HostProcess() {
+    if (m_pid > 0 && Running()) {
+        kill(m_pid, SIGKILL);
+        WaitForExit();
+    }
+}
+
+pid_t HostProcess::Start() {
+    const std::string trace = m_dir / "trace.txt";
+    m_pid = fork();
+    if (m_pid == 0) {
+        const int fd = open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+        dup2(fd, STDERR_FILENO);
+        // Started from the test, as from a shell: the parent is not the host.
+        execl(m_exe.c_str(), m_exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return m_pid;
+}
+
+std::string HostProcess::Trace() const { return ReadFile(m_dir / "trace.txt"); }
+
+bool HostProcess::WaitForTrace(const std::string& text, int timeoutMs) const {
+    return WaitUntil([&] { return Trace().find(text) != std::string::npos; }, timeoutMs);
+}
+
+int HostProcess::WaitForExit(int timeoutMs) {
+    int status = -1;
+    const bool ended = WaitUntil(
+        [&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, timeoutMs);
+    if (!ended) return -1;
+    m_pid = -1;
+    return status;
+}
+
+bool HostProcess::Running() {
+    int status = 0;
+    return m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == 0;
+}
+
+Window WaitForHostWindow(Display* display, int timeoutMs) {
+    Window found = None;
+    WaitUntil(
+        [&] {
+            found = FindShownTopLevelWindow(display, kHostWindowTitle);
+            return found != None;
+        },
+        timeoutMs);
+    return found;
+}
+
+WindowGeometry GetWindowGeometry(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    WindowGeometry geometry;
+    Window child = None;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &geometry.x,
+                          &geometry.y, &child);
+    geometry.width = attributes.width;
+    geometry.height = attributes.height;
+    return geometry;
+}
+
+unsigned long ScreenPixel(Display* display, int x, int y) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+}
+
+bool HasNetWmState(Display* display, Window window, const char* state) {
+    const Atom property = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom wanted = XInternAtom(display, state, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool has = false;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) has = has || atoms[i] == wanted;
+        XFree(data);
+    }
+    return has;
+}
+
+std::vector<pid_t> WebProcessesOf(pid_t pid) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto child = static_cast<uint32_t>(std::stoul(name));
+        if (GetParentProcessId(child) != static_cast<uint32_t>(pid)) continue;
+        std::string exe;
+        GetProcessExePath(child, exe);
+        if (exe.find("WebKitWebProcess") != std::string::npos)
+            found.push_back(static_cast<pid_t>(child));
+    }
+    return found;
+}
+
+bool ProcessAlive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
+}

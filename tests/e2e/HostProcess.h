@@ -1,0 +1,55 @@
+#pragma once
+
+// Include after gtest (Xlib macros).
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+// The real host executable, copied with its web extension into an empty
+// folder of its own and started there; standard error goes to a file.
+class HostProcess {
+public:
+    // `exe`: the built executable (its web-extension folder lies beside it).
+    explicit HostProcess(const std::string& exe);
+    ~HostProcess();  // kills the host if it still runs
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+
+    pid_t Start();
+    const std::string& Folder() const { return m_dir.path(); }
+    std::string Trace() const;
+    // Waits until the trace holds `text`.
+    bool WaitForTrace(const std::string& text, int timeoutMs = 10000) const;
+    // Waits for the process to end; its wait status, or -1 on time-out.
+    int WaitForExit(int timeoutMs = 10000);
+    bool Running();
+    pid_t Pid() const { return m_pid; }
+
+private:
+    TempDir m_dir;
+    std::string m_exe;
+    pid_t m_pid = -1;
+};
+
+// The host's top-level client window, once it is shown (0 on time-out).
+Window WaitForHostWindow(Display* display, int timeoutMs = 15000);
+
+// Window geometry in root coordinates.
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+WindowGeometry GetWindowGeometry(Display* display, Window window);
+
+// Pixel colour of the screen at (x, y), as 0xRRGGBB.
+unsigned long ScreenPixel(Display* display, int x, int y);
+
+bool HasNetWmState(Display* display, Window window, const char* state);
+
+// Child processes of `pid` that run WebKit's web process.
+std::vector<pid_t> WebProcessesOf(pid_t pid);
+// True while `pid` exists and is not a zombie.
+bool ProcessAlive(pid_t pid);
