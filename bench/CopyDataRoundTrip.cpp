@@ -1,0 +1,43 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/CopyDataTransport.h"
+#include "tests/transport/ReceiverThread.h"
+
+namespace {
+
+// One synchronous send of a bridge block of state.range(0) text bytes to a host
+// that runs on its own connection and thread, as the web process's call does.
+void CopyDataRoundTrip(benchmark::State& state) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        state.SkipWithError("no X display: set DISPLAY");
+        return;
+    }
+    {
+        ReceiverThread host([](Display* hostDisplay, Window, const XEvent& event) {
+            HandleCopyDataRequest(hostDisplay, event, [](const CopyDataEnvelope&) { return 1L; });
+        });
+        const std::string text(static_cast<size_t>(state.range(0)), 'x');
+        char buffer[BRIDGE_BUFFER_SIZE];
+        CopyDataEnvelope envelope{};
+        PackBridgeCopyData(text.c_str(), buffer, &envelope);
+        for (auto _ : state) {
+            long reply = 0;
+            if (SendCopyData(display, host.window(), envelope, &reply) !=
+                CopyDataSendResult::Replied) {
+                state.SkipWithError("send not answered");
+                break;
+            }
+            benchmark::DoNotOptimize(reply);
+        }
+    }
+    XCloseDisplay(display);
+}
+
+BENCHMARK(CopyDataRoundTrip)->Arg(14)->Arg(255)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
