@@ -1,0 +1,86 @@
+#include "web-extension/SimpleApp.h"
+
+#include <memory>
+
+#include "bridge/BridgeOrigins.h"
+#include "bridge/NotificationSound.h"
+#include "host/HostWindowTitle.h"
+#include "web-extension/PageFunction.h"
+
+namespace {
+
+// The handler of a frame's current document, kept on the frame so that it goes
+// when the frame gets a new window object or is itself destroyed.
+struct FrameBinding {
+    CHandlerRegistry* registry;
+    CHandlerRegistry::Id id;
+};
+
+GQuark FrameBindingQuark() {
+    static const GQuark quark = g_quark_from_static_string("varnholt-page-handler");
+    return quark;
+}
+
+void ReleaseFrameBinding(gpointer data) {
+    auto* binding = static_cast<FrameBinding*>(data);
+    binding->registry->Remove(binding->id);
+    delete binding;
+}
+
+}  // namespace
+
+CSimpleApp::CSimpleApp(const std::string& hostFolder, const std::vector<std::string>& endpointUrls)
+    : m_link(kHostWindowTitle) {
+    SetNotificationSoundFolder(hostFolder);
+    for (const std::string& url : endpointUrls) {
+        if (auto origin = WebOrigin(url)) m_endpointOrigins.push_back(*origin);
+    }
+}
+
+void CSimpleApp::Attach() {
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                     G_CALLBACK(&CSimpleApp::OnWindowObjectCleared), this);
+}
+
+void CSimpleApp::OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFrame* frame,
+                                       gpointer self) {
+    static_cast<CSimpleApp*>(self)->BindFrame(world, frame);
+}
+
+void CSimpleApp::BindFrame(WebKitScriptWorld* world, WebKitFrame* frame) {
+    // The previous document's handler goes first, whatever the new one gets.
+    g_object_set_qdata(G_OBJECT(frame), FrameBindingQuark(), nullptr);
+    // The bridge can end the host, so only the console's own documents get
+    // it, never a third-party frame or pop-up.
+    if (!IsEndpointDocument(webkit_frame_get_uri(frame))) return;
+    const CHandlerRegistry::Id id = m_handlers.Add(std::make_unique<CSimpleV8Handler>(m_link));
+    g_object_set_qdata_full(G_OBJECT(frame), FrameBindingQuark(), new FrameBinding{&m_handlers, id},
+                            ReleaseFrameBinding);
+    InstallPageFunction(frame, world, m_handlers, id);
+}
+
+bool CSimpleApp::IsEndpointDocument(const char* uri) const {
+    if (uri == nullptr) return false;
+    const auto origin = WebOrigin(uri);
+    if (!origin) return false;
+    for (const std::string& endpoint : m_endpointOrigins) {
+        if (*origin == endpoint) return true;
+    }
+    return false;
+}
+
+// Called once by the engine when it loads the module into a web process, with
+// the data the host passed: its own folder and the two endpoint URLs.
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
+    WebKitWebExtension*, const GVariant* userData) {
+    const char* hostFolder = "";
+    const char* intranetUrl = "";
+    const char* publicUrl = "";
+    GVariant* data = const_cast<GVariant*>(userData);
+    if (data != nullptr && g_variant_is_of_type(data, G_VARIANT_TYPE("(sss)")))
+        g_variant_get(data, "(&s&s&s)", &hostFolder, &intranetUrl, &publicUrl);
+    // Never destroyed: frames, and with them handlers, live until the process
+    // ends, and tearing down the sound player during exit gains nothing.
+    auto* app = new CSimpleApp(hostFolder, {intranetUrl, publicUrl});
+    app->Attach();
+}

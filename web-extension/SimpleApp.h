@@ -1,0 +1,32 @@
+#pragma once
+
+#include <webkit2/webkit-web-extension.h>
+
+#include <string>
+#include <vector>
+
+#include "web-extension/HandlerRegistry.h"
+#include "web-extension/X11BridgeHostLink.h"
+
+// The web process side of the bridge: gives every frame whose document comes
+// from one of the service endpoints its own page function and handler.
+class CSimpleApp {
+public:
+    // `hostFolder` is the host executable's folder, which holds the sounds.
+    CSimpleApp(const std::string& hostFolder, const std::vector<std::string>& endpointUrls);
+    CSimpleApp(const CSimpleApp&) = delete;
+    CSimpleApp& operator=(const CSimpleApp&) = delete;
+
+    // Starts watching new window objects in the pages' own script world.
+    void Attach();
+
+private:
+    static void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page,
+                                      WebKitFrame* frame, gpointer self);
+    void BindFrame(WebKitScriptWorld* world, WebKitFrame* frame);
+    bool IsEndpointDocument(const char* uri) const;
+
+    std::vector<std::string> m_endpointOrigins;
+    X11BridgeHostLink m_link;
+    CHandlerRegistry m_handlers;
+};
