@@ -4,8 +4,8 @@
 
 HostCommand ChooseHostCommand(int m, int s, bool maximised) {
     // Notifications are the page side's business, whatever route brought one here.
-    if (m == BRIDGE_GROUP_NOTIFY) return HostCommand::None;
-    if (m != BRIDGE_GROUP_WINDOW) return HostCommand::None;
+    if (m == BRIDGE_GROUP_NOTIFY) return HostCommand::Nothing;
+    if (m != BRIDGE_GROUP_WINDOW) return HostCommand::Nothing;
     switch (s) {
         case BRIDGE_WINDOW_EXIT:
             return HostCommand::Exit;
@@ -18,6 +18,6 @@ HostCommand ChooseHostCommand(int m, int s, bool maximised) {
         case BRIDGE_WINDOW_LOOK_WORKING:
             return HostCommand::LookWorking;
         default:
-            return HostCommand::None;
+            return HostCommand::Nothing;
     }
 }

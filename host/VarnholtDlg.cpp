@@ -283,7 +283,7 @@ bool CVarnholtDlg::OnCopyData(const CopyDataEnvelope& envelope) {
         case HostCommand::LookWorking:
             m_nCaptionLook = 1;
             break;
-        case HostCommand::None:
+        case HostCommand::Nothing:
             break;
     }
     gtk_widget_queue_draw(m_window);

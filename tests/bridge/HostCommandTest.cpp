@@ -26,12 +26,12 @@ const CommandCase kCases[] = {
     {1, 2, true, HostCommand::Restore},     {1, 2, false, HostCommand::Maximize},
     {1, 3, false, HostCommand::Minimize},   {1, 3, true, HostCommand::Minimize},
     {1, 4, false, HostCommand::LookLogin},  {1, 5, true, HostCommand::LookWorking},
-    {1, 0, false, HostCommand::None},       {1, 6, false, HostCommand::None},
-    {1, -1, false, HostCommand::None},      {10000, 3, false, HostCommand::None},
-    {10000, 1, false, HostCommand::None},   {10000, 2, true, HostCommand::None},
-    {2, 1, false, HostCommand::None},       {2, 2, true, HostCommand::None},
-    {0, 3, false, HostCommand::None},       {INT_MAX, 1, false, HostCommand::None},
-    {INT_MIN, 3, false, HostCommand::None},
+    {1, 0, false, HostCommand::Nothing},       {1, 6, false, HostCommand::Nothing},
+    {1, -1, false, HostCommand::Nothing},      {10000, 3, false, HostCommand::Nothing},
+    {10000, 1, false, HostCommand::Nothing},   {10000, 2, true, HostCommand::Nothing},
+    {2, 1, false, HostCommand::Nothing},       {2, 2, true, HostCommand::Nothing},
+    {0, 3, false, HostCommand::Nothing},       {INT_MAX, 1, false, HostCommand::Nothing},
+    {INT_MIN, 3, false, HostCommand::Nothing},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ChooseHostCommandTest, ::testing::ValuesIn(kCases));
