@@ -86,7 +86,7 @@ TEST_F(BridgeE2eTest, BadCallsReturnUndefinedWithoutThrowingOrTracing) {
 }
 
 TEST_F(BridgeE2eTest, ALongMessageIsCutTo255BytesAndTheHostRejectsIt) {
-    const std::string padding(300 - 23, 'x');
+    const std::string padding(300 - 20, 'x');
     const std::string json = R"({"m":1,"s":3,"p":")" + padding + R"("})";
     ASSERT_EQ(json.size(), 300u);
     StartWithPage(Send(json, "sent"));
