@@ -12,8 +12,8 @@ void HostE2eTest::SetUp() {
     host = std::make_unique<HostProcess>(VARNHOLT_E2E_EXE);
 }
 
-Window HostE2eTest::StartHost() {
-    host->Start();
+Window HostE2eTest::StartHost(const std::vector<std::string>& environment) {
+    host->Start(environment);
     return WaitForHostWindow(display);
 }
 

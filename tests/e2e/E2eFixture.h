@@ -22,7 +22,7 @@ protected:
     void StartIntranet() { intranet = std::make_unique<ConsoleServer>(VARNHOLT_E2E_INTRANET_PORT); }
     void StartPublic() { publicServer = std::make_unique<ConsoleServer>(VARNHOLT_E2E_PUBLIC_PORT); }
     // Starts the host and waits for its shown window.
-    Window StartHost();
+    Window StartHost(const std::vector<std::string>& environment = {});
     // Asks the window manager to close the window, as Alt+F4 does.
     void CloseHostWindow(Window window);
     // Window-relative pixel colour (0xRRGGBB) of the host window.

@@ -35,12 +35,13 @@ HostProcess::~HostProcess() {
     }
 }
 
-pid_t HostProcess::Start() {
+pid_t HostProcess::Start(const std::vector<std::string>& environment) {
     const std::string trace = m_dir / "trace.txt";
     m_pid = fork();
     if (m_pid == 0) {
         const int fd = open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
         dup2(fd, STDERR_FILENO);
+        for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
         // Started from the test, as from a shell: the parent is not the host.
         execl(m_exe.c_str(), m_exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);

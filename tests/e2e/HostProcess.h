@@ -19,7 +19,8 @@ public:
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
 
-    pid_t Start();
+    // `environment`: extra NAME=value entries for the host (and its web processes).
+    pid_t Start(const std::vector<std::string>& environment = {});
     const std::string& Folder() const { return m_dir.path(); }
     std::string Trace() const;
     // Waits until the trace holds `text`.
