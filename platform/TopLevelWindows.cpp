@@ -9,43 +9,37 @@
 
 namespace {
 
-std::optional<std::string> ReadStringProperty(Display* display, Window window, Atom property,
-                                              Atom type) {
+// The property's raw items when it exists with the expected type and format.
+std::optional<std::string> ReadProperty(Display* display, Window window, Atom property, Atom type,
+                                        int expectedFormat, long maxItems) {
     Atom actualType = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
-                           &count, &after, &data) != Success ||
+    if (XGetWindowProperty(display, window, property, 0, maxItems, False, type, &actualType,
+                           &format, &count, &after, &data) != Success ||
         data == nullptr) {
         return std::nullopt;
     }
-    std::optional<std::string> text;
-    if (actualType == type && format == 8) text.emplace(reinterpret_cast<char*>(data), count);
+    std::optional<std::string> items;
+    // Xlib hands format-32 items over as longs.
+    const size_t itemSize = format == 32 ? sizeof(long) : static_cast<size_t>(format) / 8;
+    if (actualType == type && format == expectedFormat)
+        items.emplace(reinterpret_cast<char*>(data), count * itemSize);
     XFree(data);
-    return text;
+    return items;
 }
 
 std::optional<long> ReadCardinal(Display* display, Window window, Atom property, Atom type) {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format,
-                           &count, &after, &data) != Success ||
-        data == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<long> value;
-    if (actualType == type && format == 32 && count >= 1) value = *reinterpret_cast<long*>(data);
-    XFree(data);
-    return value;
+    const auto items = ReadProperty(display, window, property, type, 32, 1);
+    if (!items || items->size() < sizeof(long)) return std::nullopt;
+    return *reinterpret_cast<const long*>(items->data());
 }
 
 std::string WindowTitle(Display* display, Window window) {
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    if (auto title = ReadStringProperty(display, window, netName, utf8)) return *title;
+    if (auto title = ReadProperty(display, window, netName, utf8, 8, 4096)) return *title;
     XTextProperty property{};
     std::string title;
     if (XGetWMName(display, window, &property) && property.value != nullptr) {
