@@ -24,7 +24,8 @@ void DebugTrace(const char* format, ...) {
         // One write keeps a trace line whole when several processes share stderr.
         size_t done = 0;
         while (done < static_cast<size_t>(length)) {
-            const ssize_t n = write(STDERR_FILENO, buffer + done, static_cast<size_t>(length) - done);
+            const ssize_t n =
+                write(STDERR_FILENO, buffer + done, static_cast<size_t>(length) - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             done += static_cast<size_t>(n);

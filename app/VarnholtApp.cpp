@@ -58,4 +58,6 @@ bool CVarnholtApp::InitInstance() {
     return false;
 }
 
-int CVarnholtApp::ExitInstance() { return m_exitCode; }
+int CVarnholtApp::ExitInstance() {
+    return m_exitCode;
+}

@@ -8,14 +8,14 @@ CWebRuntime::CWebRuntime(const std::string& exeDir, const std::string& intranetU
                          const std::string& publicUrl)
     : m_context(webkit_web_context_new()) {
     // The web process loads every library in this folder, so it holds only ours.
-    webkit_web_context_set_web_extensions_directory(m_context,
-                                                    (exeDir + "/web-extension").c_str());
+    webkit_web_context_set_web_extensions_directory(m_context, (exeDir + "/web-extension").c_str());
     webkit_web_context_set_web_extensions_initialization_user_data(
-        m_context,
-        g_variant_new("(sss)", exeDir.c_str(), intranetUrl.c_str(), publicUrl.c_str()));
+        m_context, g_variant_new("(sss)", exeDir.c_str(), intranetUrl.c_str(), publicUrl.c_str()));
 }
 
-CWebRuntime::~CWebRuntime() { Shutdown(); }
+CWebRuntime::~CWebRuntime() {
+    Shutdown();
+}
 
 void CWebRuntime::CreateBrowser(GtkLayout* parent, const ChildBounds& bounds,
                                 const std::shared_ptr<CSimpleClient>& client,

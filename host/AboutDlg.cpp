@@ -15,8 +15,8 @@ void MarkDisabled(GtkWindow* owner, bool disabled) {
     const Atom property = XInternAtom(display, kDisabledProperty, False);
     if (disabled) {
         const long value = 1;
-        XChangeProperty(display, GDK_WINDOW_XID(window), property, XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+        XChangeProperty(display, GDK_WINDOW_XID(window), property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
     } else {
         XDeleteProperty(display, GDK_WINDOW_XID(window), property);
     }
@@ -28,8 +28,8 @@ void MarkDisabled(GtkWindow* owner, bool disabled) {
 CAboutDlg::CAboutDlg(GtkWindow* owner, GdkPixbuf* icon) : m_owner(owner), m_icon(icon) {}
 
 void CAboutDlg::DoModal() {
-    GtkWidget* dialog = gtk_dialog_new_with_buttons("关于 Varnholt", m_owner, GTK_DIALOG_MODAL,
-                                                    nullptr, nullptr);
+    GtkWidget* dialog =
+        gtk_dialog_new_with_buttons("关于 Varnholt", m_owner, GTK_DIALOG_MODAL, nullptr, nullptr);
     gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     GtkWidget* ok = gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);

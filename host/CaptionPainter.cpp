@@ -11,7 +11,8 @@ void PaintStripImage(cairo_t* cr, const char* path, const Rect& client, int bord
     if (image == nullptr) return;
     const int width = gdk_pixbuf_get_width(image);
     const int height = gdk_pixbuf_get_height(image);
-    const PaintArea dest = StripImageDestination(client, borderWidth, static_cast<unsigned>(height));
+    const PaintArea dest =
+        StripImageDestination(client, borderWidth, static_cast<unsigned>(height));
     if (width > 0 && dest.width > 0) {
         cairo_save(cr);
         cairo_rectangle(cr, dest.x, dest.y, dest.width, dest.height);

@@ -94,21 +94,21 @@ void CVarnholtDlg::DoModal() {
                                         GDK_POINTER_MOTION_MASK | GDK_KEY_PRESS_MASK |
                                         GDK_STRUCTURE_MASK);
     m_layout = gtk_layout_new(nullptr, nullptr);
-    gtk_widget_add_events(m_layout, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                        GDK_POINTER_MOTION_MASK);
+    gtk_widget_add_events(
+        m_layout, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     gtk_container_add(GTK_CONTAINER(m_window), m_layout);
 
     g_signal_connect(m_window, "draw", G_CALLBACK(&CVarnholtDlg::OnDrawSignal), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&CVarnholtDlg::OnConfigureSignal),
                      this);
-    g_signal_connect(m_window, "button-press-event",
-                     G_CALLBACK(&CVarnholtDlg::OnButtonPressSignal), this);
-    g_signal_connect(m_window, "motion-notify-event",
-                     G_CALLBACK(&CVarnholtDlg::OnMotionSignal), this);
+    g_signal_connect(m_window, "button-press-event", G_CALLBACK(&CVarnholtDlg::OnButtonPressSignal),
+                     this);
+    g_signal_connect(m_window, "motion-notify-event", G_CALLBACK(&CVarnholtDlg::OnMotionSignal),
+                     this);
     g_signal_connect(m_window, "key-press-event", G_CALLBACK(&CVarnholtDlg::OnKeyPressSignal),
                      this);
-    g_signal_connect(m_window, "window-state-event",
-                     G_CALLBACK(&CVarnholtDlg::OnWindowStateSignal), this);
+    g_signal_connect(m_window, "window-state-event", G_CALLBACK(&CVarnholtDlg::OnWindowStateSignal),
+                     this);
     g_signal_connect(m_window, "destroy", G_CALLBACK(&CVarnholtDlg::OnDestroySignal), this);
 
     // The X window exists, hidden and untitled, before initialisation runs.
@@ -121,7 +121,8 @@ void CVarnholtDlg::DoModal() {
 
 bool CVarnholtDlg::OnInitDialog() {
     // Window menu with the About entry.
-    m_menu = std::make_unique<CWindowMenu>([this](unsigned command) { OnSysCommand(command, 0, 0); });
+    m_menu =
+        std::make_unique<CWindowMenu>([this](unsigned command) { OnSysCommand(command, 0, 0); });
 
     gtk_window_set_icon(GTK_WINDOW(m_window), m_hIcon);
 
@@ -149,8 +150,8 @@ bool CVarnholtDlg::OnInitDialog() {
     m_nInitWidth = 1024;
     m_nInitHeight = 768;
     const CVarnholtApp& app = CVarnholtApp::Instance();
-    m_rcWindow = StartRectangle(app.m_nScreenWidth, app.m_nScreenHeight, m_nInitWidth,
-                                m_nInitHeight);
+    m_rcWindow =
+        StartRectangle(app.m_nScreenWidth, app.m_nScreenHeight, m_nInitWidth, m_nInitHeight);
     GdkGeometry limits{};
     limits.min_width = m_nInitWidth;
     limits.min_height = m_nInitHeight;
@@ -163,15 +164,20 @@ bool CVarnholtDlg::OnInitDialog() {
     m_client = std::make_shared<CSimpleClient>();
     m_runtime = std::make_unique<CWebRuntime>(m_strExeDir, kIntranetUrl, kPublicUrl);
     const std::string url = m_bIntranet ? kIntranetUrl : kPublicUrl;
-    m_runtime->CreateBrowser(GTK_LAYOUT(m_layout), WindowBounds(BrowserBounds(ClientRect(), m_nCaptionHeight, m_nBorderWidth)), m_client, url);
+    m_runtime->CreateBrowser(
+        GTK_LAYOUT(m_layout),
+        WindowBounds(BrowserBounds(ClientRect(), m_nCaptionHeight, m_nBorderWidth)), m_client, url);
 
     m_brushBack = GdkRGBA{70 / 255.0, 70 / 255.0, 70 / 255.0, 1.0};
     // The timer has no handler of its own; it only keeps the one-second tick.
-    m_timer = g_timeout_add_seconds(1, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    m_timer = g_timeout_add_seconds(
+        1, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     return true;
 }
 
-Rect CVarnholtDlg::ClientRect() const { return {0, 0, m_clientWidth, m_clientHeight}; }
+Rect CVarnholtDlg::ClientRect() const {
+    return {0, 0, m_clientWidth, m_clientHeight};
+}
 
 ChildBounds CVarnholtDlg::WindowBounds(const ChildBounds& client) {
     return {client.x + kSystemBorder, client.y + kSystemBorder, client.width, client.height};
@@ -182,7 +188,9 @@ void CVarnholtDlg::InvalidateClientRect(const Rect& rect) {
                                rect.Width(), rect.Height());
 }
 
-bool CVarnholtDlg::IsZoomed() const { return (m_state & GDK_WINDOW_STATE_MAXIMIZED) != 0; }
+bool CVarnholtDlg::IsZoomed() const {
+    return (m_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+}
 
 void CVarnholtDlg::OnSize() {
     const Rect client = ClientRect();
@@ -216,19 +224,13 @@ void CVarnholtDlg::OnSysCommand(unsigned nID, int x, int y) {
     }
     GtkWindow* window = GTK_WINDOW(m_window);
     switch (nID & 0xFFF0) {
-        case SC_MINIMIZE:
-            gtk_window_iconify(window);
-            break;
-        case SC_MAXIMIZE:
-            gtk_window_maximize(window);
-            break;
+        case SC_MINIMIZE: gtk_window_iconify(window); break;
+        case SC_MAXIMIZE: gtk_window_maximize(window); break;
         case SC_RESTORE:
             if (m_state & GDK_WINDOW_STATE_ICONIFIED) gtk_window_deiconify(window);
             if (m_state & GDK_WINDOW_STATE_MAXIMIZED) gtk_window_unmaximize(window);
             break;
-        case SC_CLOSE:
-            gtk_window_close(window);
-            break;
+        case SC_CLOSE: gtk_window_close(window); break;
         case SC_MOVE:
             gtk_window_begin_move_drag(window, 1, x, y, gtk_get_current_event_time());
             break;
@@ -236,8 +238,7 @@ void CVarnholtDlg::OnSysCommand(unsigned nID, int x, int y) {
             if (auto edge = ResizeEdge(nID & 0xF))
                 gtk_window_begin_resize_drag(window, *edge, 1, x, y, gtk_get_current_event_time());
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -245,7 +246,8 @@ void CVarnholtDlg::OnDestroy() {
     if (m_timer != 0) g_source_remove(m_timer);
     m_timer = 0;
     if (m_client != nullptr) {
-        if (WebKitWebView* browser = m_client->GetBrowser()) gtk_widget_destroy(GTK_WIDGET(browser));
+        if (WebKitWebView* browser = m_client->GetBrowser())
+            gtk_widget_destroy(GTK_WIDGET(browser));
     }
     if (m_runtime != nullptr) m_runtime->Shutdown();
     gtk_main_quit();
@@ -268,23 +270,12 @@ bool CVarnholtDlg::OnCopyData(const CopyDataEnvelope& envelope) {
                           nullptr, nullptr, nullptr);
             break;
         }
-        case HostCommand::Restore:
-            OnSysCommand(SC_RESTORE, 0, 0);
-            break;
-        case HostCommand::Maximize:
-            OnSysCommand(SC_MAXIMIZE, 0, 0);
-            break;
-        case HostCommand::Minimize:
-            OnSysCommand(SC_MINIMIZE, 0, 0);
-            break;
-        case HostCommand::LookLogin:
-            m_nCaptionLook = 0;
-            break;
-        case HostCommand::LookWorking:
-            m_nCaptionLook = 1;
-            break;
-        case HostCommand::Nothing:
-            break;
+        case HostCommand::Restore: OnSysCommand(SC_RESTORE, 0, 0); break;
+        case HostCommand::Maximize: OnSysCommand(SC_MAXIMIZE, 0, 0); break;
+        case HostCommand::Minimize: OnSysCommand(SC_MINIMIZE, 0, 0); break;
+        case HostCommand::LookLogin: m_nCaptionLook = 0; break;
+        case HostCommand::LookWorking: m_nCaptionLook = 1; break;
+        case HostCommand::Nothing: break;
     }
     gtk_widget_queue_draw(m_window);
     return false;
@@ -351,7 +342,8 @@ gboolean CVarnholtDlg::OnButtonPressSignal(GtkWidget*, GdkEventButton* event, gp
 
 gboolean CVarnholtDlg::OnMotionSignal(GtkWidget* widget, GdkEventMotion* event, gpointer self) {
     auto* dlg = static_cast<CVarnholtDlg*>(self);
-    const int hit = dlg->OnNcHitTest(static_cast<int>(event->x_root), static_cast<int>(event->y_root));
+    const int hit =
+        dlg->OnNcHitTest(static_cast<int>(event->x_root), static_cast<int>(event->y_root));
     if (hit == dlg->m_cursorHit) return FALSE;
     dlg->m_cursorHit = hit;
     GdkCursor* cursor = gdk_cursor_new_from_name(gtk_widget_get_display(widget), CursorName(hit));
@@ -374,8 +366,7 @@ gboolean CVarnholtDlg::OnKeyPressSignal(GtkWidget* widget, GdkEventKey* event, g
     }
     // Esc and Enter close the window only when they reach it rather than the page.
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
-    const bool pageHasFocus =
-        focus != nullptr && focus != widget && focus != dlg->m_layout;
+    const bool pageHasFocus = focus != nullptr && focus != widget && focus != dlg->m_layout;
     if (!pageHasFocus && (event->keyval == GDK_KEY_Escape || event->keyval == GDK_KEY_Return ||
                           event->keyval == GDK_KEY_KP_Enter)) {
         gtk_widget_destroy(widget);

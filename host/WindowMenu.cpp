@@ -27,8 +27,8 @@ GtkWidget* CWindowMenu::AddItem(const char* label, unsigned command) {
     GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
     g_object_set_data(G_OBJECT(item), kCommandKey, GUINT_TO_POINTER(command));
     g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* activated, gpointer self) {
-                         const unsigned command = GPOINTER_TO_UINT(
-                             g_object_get_data(G_OBJECT(activated), kCommandKey));
+                         const unsigned command =
+                             GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(activated), kCommandKey));
                          static_cast<CWindowMenu*>(self)->m_onCommand(command);
                      }),
                      this);

@@ -7,7 +7,7 @@ thread_local XErrorTrap* t_innermost = nullptr;
 // The handler in force before ours, for errors of connections that no trap of
 // the current thread watches (another thread's, or the engine's own).
 std::atomic<XErrorHandler> g_foreignHandler{nullptr};
-}
+}  // namespace
 
 XErrorTrap::XErrorTrap(Display* display)
     : m_display(display), m_previous(nullptr), m_outer(t_innermost) {
