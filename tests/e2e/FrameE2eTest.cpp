@@ -1,5 +1,6 @@
 #include "tests/e2e/E2eFixture.h"
 // Xlib after gtest.
+#include <X11/extensions/Xfixes.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdlib>
@@ -118,6 +119,29 @@ TEST_F(FrameE2eTest, TheBottomRightCornerResizesAndTheSizeStaysAboveTheMinimum) 
     const WindowGeometry small = GetWindowGeometry(display, window);
     EXPECT_GE(small.width, 1024);
     EXPECT_GE(small.height, 768);
+}
+
+TEST_F(FrameE2eTest, ThePointerShowsTheResizeCursorOverEdgesAndCorners) {
+    StartWithPage();
+    const WindowGeometry g = GetWindowGeometry(display, window);
+    // True once the pointer at window (x, y) shows the cursor named `expected`.
+    auto cursorAt = [&](int x, int y, const std::string& expected) {
+        Xdotool("mousemove " + std::to_string(g.x + x) + " " + std::to_string(g.y + y));
+        return WaitUntil(
+            [&] {
+                XFixesCursorImage* image = XFixesGetCursorImage(display);
+                const bool shown = image != nullptr && image->name != nullptr &&
+                                   expected == image->name;
+                if (image != nullptr) XFree(image);
+                return shown;
+            },
+            2000);
+    };
+    EXPECT_TRUE(cursorAt(g.width - 1, 400, "e-resize"));
+    EXPECT_TRUE(cursorAt(0, 400, "w-resize"));
+    EXPECT_TRUE(cursorAt(500, 2, "n-resize"));
+    EXPECT_TRUE(cursorAt(g.width - 1, g.height - 1, "se-resize"));
+    EXPECT_TRUE(cursorAt(500, 8, "default"));  // the strip moves the window
 }
 
 }  // namespace
