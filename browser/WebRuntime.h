@@ -13,7 +13,7 @@ class CSimpleClient;
 // this product's extension from `<exe folder>/web-extension`.
 class CWebRuntime {
 public:
-    // `bridgeUrls` are the endpoints whose pages get the page bridge.
+    // Pages of the two endpoints' origins get the page bridge.
     CWebRuntime(const std::string& exeDir, const std::string& intranetUrl,
                 const std::string& publicUrl);
     ~CWebRuntime();
