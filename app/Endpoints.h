@@ -1,6 +1,9 @@
 #pragma once
 
-// Build-time service endpoints (CMake cache variables VARNHOLT_INTRANET_URL and
-// VARNHOLT_PUBLIC_URL). Test builds compile the same sources with other values.
-extern const char* const kIntranetUrl;
-extern const char* const kPublicUrl;
+#include "host/ServiceEndpoints.h"
+
+// The service endpoints this executable was built with (CMake cache variables
+// VARNHOLT_INTRANET_URL and VARNHOLT_PUBLIC_URL). Nothing is read at run time,
+// except in test builds made with VARNHOLT_TEST_ENDPOINTS, where the
+// environment variables of the same names replace them.
+ServiceEndpoints BuiltInEndpoints();

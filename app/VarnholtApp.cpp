@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/DebugTrace.h"
 #include "app/InstanceGuard.h"
-#include "host/HostWindowTitle.h"
+#include "base/DebugTrace.h"
 #include "host/VarnholtDlg.h"
 #include "platform/ProcessInfo.h"
 #include "platform/TopLevelWindows.h"
+#include "protocol/HostWindowTitle.h"
 
 CVarnholtApp& CVarnholtApp::Instance() {
     static CVarnholtApp theApp;
@@ -31,7 +31,7 @@ void CVarnholtApp::RunInstanceGuard() {
     }
 }
 
-bool CVarnholtApp::InitInstance() {
+bool CVarnholtApp::InitInstance(const ServiceEndpoints& endpoints) {
     // Runs before the toolkit opens its display, so a second copy ends without
     // any window of its own.
     RunInstanceGuard();
@@ -52,7 +52,7 @@ bool CVarnholtApp::InitInstance() {
     m_nScreenWidth = screen.width;
 
     {
-        CVarnholtDlg dlg;
+        CVarnholtDlg dlg(endpoints, m_nScreenWidth, m_nScreenHeight);
         dlg.DoModal();
     }
     return false;

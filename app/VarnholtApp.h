@@ -1,14 +1,16 @@
 #pragma once
 
+#include "host/ServiceEndpoints.h"
+
 // The process's start-up: the instance guard, the toolkit, the screen size, the
 // host window run until it closes, then the clean-up.
 class CVarnholtApp {
 public:
     static CVarnholtApp& Instance();
 
-    // False once the host window has closed; does not return when the instance
-    // guard ends the process.
-    bool InitInstance();
+    // Runs the host window with `endpoints` until it closes, then returns false;
+    // does not return when the instance guard ends the process.
+    bool InitInstance(const ServiceEndpoints& endpoints);
     // The process's exit status.
     int ExitInstance();
 

@@ -1,7 +1,8 @@
+#include "app/Endpoints.h"
 #include "app/VarnholtApp.h"
 
 int main() {
     CVarnholtApp& app = CVarnholtApp::Instance();
-    app.InitInstance();
+    app.InitInstance(BuiltInEndpoints());
     return app.ExitInstance();
 }

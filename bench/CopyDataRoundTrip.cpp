@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/CopyDataTransport.h"
-#include "tests/transport/ReceiverThread.h"
+#include "tests/support/ReceiverThread.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gdk/gdk.h>
 
-#include "host/CaptionGeometry.h"
+#include "host/geometry/CaptionGeometry.h"
 
 void PaintStripImage(cairo_t* cr, const char* path, const Rect& client, int borderWidth) {
     // Decoded at every paint on purpose: a file replaced or put back later shows

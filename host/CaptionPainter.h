@@ -2,7 +2,7 @@
 
 #include <cairo.h>
 
-#include "host/FrameGeometry.h"
+#include "host/geometry/FrameGeometry.h"
 
 // Draws the strip image, decoded anew from `path`; a missing or undecodable
 // file draws nothing.

@@ -3,77 +3,28 @@
 #include <gdk/gdkx.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <optional>
+#include <utility>
 
-#include "app/DebugTrace.h"
-#include "app/Endpoints.h"
-#include "app/VarnholtApp.h"
-#include "bridge/BridgeCodec.h"
-#include "bridge/HostCommand.h"
-#include "browser/SimpleClient.h"
-#include "browser/WebRuntime.h"
 #include "host/AboutDlg.h"
-#include "host/CaptionGeometry.h"
-#include "host/CaptionPainter.h"
-#include "host/HitTest.h"
-#include "host/HostWindowTitle.h"
-#include "host/SystemCommands.h"
+#include "host/BridgeCommandSink.h"
+#include "host/FrameChrome.h"
+#include "host/StartupSteps.h"
+#include "host/WindowCommands.h"
+#include "host/WindowIcon.h"
 #include "host/WindowMenu.h"
-#include "net/Communication.h"
-#include "net/FieldSplitter.h"
+#include "host/browser/SimpleClient.h"
+#include "host/browser/WebRuntime.h"
+#include "host/geometry/HitTest.h"
+#include "host/geometry/SystemCommands.h"
 #include "platform/CopyDataTransport.h"
 #include "platform/ProcessInfo.h"
-#include "respack/EmbeddedResource.h"
-#include "respack/ResourceExtractor.h"
-#include "respack/Unzipper.h"
+#include "protocol/HostWindowTitle.h"
 
-namespace {
-
-// The X window includes the 1-pixel system border around the client area.
-constexpr int kSystemBorder = 1;
-
-GdkPixbuf* LoadIcon() {
-    EmbeddedResource icon{};
-    if (!FindEmbeddedResource("128", "PNG", &icon)) return nullptr;
-    GInputStream* stream = g_memory_input_stream_new_from_data(icon.data, icon.size, nullptr);
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
-    g_object_unref(stream);
-    return pixbuf;
-}
-
-std::optional<GdkWindowEdge> ResizeEdge(unsigned sizeEdge) {
-    switch (sizeEdge) {
-        case WMSZ_LEFT: return GDK_WINDOW_EDGE_WEST;
-        case WMSZ_RIGHT: return GDK_WINDOW_EDGE_EAST;
-        case WMSZ_TOP: return GDK_WINDOW_EDGE_NORTH;
-        case WMSZ_TOPLEFT: return GDK_WINDOW_EDGE_NORTH_WEST;
-        case WMSZ_TOPRIGHT: return GDK_WINDOW_EDGE_NORTH_EAST;
-        case WMSZ_BOTTOM: return GDK_WINDOW_EDGE_SOUTH;
-        case WMSZ_BOTTOMLEFT: return GDK_WINDOW_EDGE_SOUTH_WEST;
-        case WMSZ_BOTTOMRIGHT: return GDK_WINDOW_EDGE_SOUTH_EAST;
-        default: return std::nullopt;
-    }
-}
-
-const char* CursorName(int hit) {
-    switch (hit) {
-        case HTLEFT: return "w-resize";
-        case HTRIGHT: return "e-resize";
-        case HTTOP: return "n-resize";
-        case HTBOTTOM: return "s-resize";
-        case HTTOPLEFT: return "nw-resize";
-        case HTTOPRIGHT: return "ne-resize";
-        case HTBOTTOMLEFT: return "sw-resize";
-        case HTBOTTOMRIGHT: return "se-resize";
-        default: return "default";
-    }
-}
-
-}  // namespace
-
-CVarnholtDlg::CVarnholtDlg() : m_hIcon(LoadIcon()) {
+CVarnholtDlg::CVarnholtDlg(ServiceEndpoints endpoints, int screenWidth, int screenHeight)
+    : m_hIcon(LoadWindowIcon()),
+      m_endpoints(std::move(endpoints)),
+      m_nScreenWidth(screenWidth),
+      m_nScreenHeight(screenHeight) {
     m_strExeDir = ExecutableFolder();
     // Relative paths (the caption images) resolve against the executable's folder.
     const int changed = chdir(m_strExeDir.c_str());
@@ -97,6 +48,7 @@ void CVarnholtDlg::DoModal() {
     gtk_widget_add_events(
         m_layout, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     gtk_container_add(GTK_CONTAINER(m_window), m_layout);
+    m_chrome = std::make_unique<CFrameChrome>(m_window, GTK_LAYOUT(m_layout));
 
     g_signal_connect(m_window, "draw", G_CALLBACK(&CVarnholtDlg::OnDrawSignal), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&CVarnholtDlg::OnConfigureSignal),
@@ -120,38 +72,18 @@ void CVarnholtDlg::DoModal() {
 }
 
 bool CVarnholtDlg::OnInitDialog() {
-    // Window menu with the About entry.
     m_menu =
         std::make_unique<CWindowMenu>([this](unsigned command) { OnSysCommand(command, 0, 0); });
-
     gtk_window_set_icon(GTK_WINDOW(m_window), m_hIcon);
 
-    // Endpoint probe: the intranet endpoint is used when its host and port accept
-    // a connection.
-    if (const char* rest = strstr(kIntranetUrl, "://")) {
-        rest += 3;
-        std::string host;
-        std::string port = "80";
-        SplitField(rest, ':', 0, 1, host);
-        SplitField(rest, ':', 1, 1, port);
-        Communicate::CCommunication probe(0, 1000);
-        m_bIntranet = probe.ConnectTo(host, atoi(port.c_str()));
-        probe.Disconnect();
-    }
-
-    // Resource pack: results are ignored, files of an earlier start stay in use.
-    const std::string archive = m_strExeDir + "/ZURizOdo.zip";
-    ExtractResourceToFile("reszip", archive);
-    UnzipArchive(archive.c_str());
-    unlink(archive.c_str());
+    m_bIntranet = ProbeIntranetEndpoint(m_endpoints.intranetUrl);
+    UnpackResourcePack(m_strExeDir);
 
     gtk_window_set_title(GTK_WINDOW(m_window), kHostWindowTitle);
 
     m_nInitWidth = 1024;
     m_nInitHeight = 768;
-    const CVarnholtApp& app = CVarnholtApp::Instance();
-    m_rcWindow =
-        StartRectangle(app.m_nScreenWidth, app.m_nScreenHeight, m_nInitWidth, m_nInitHeight);
+    m_rcWindow = StartRectangle(m_nScreenWidth, m_nScreenHeight, m_nInitWidth, m_nInitHeight);
     GdkGeometry limits{};
     limits.min_width = m_nInitWidth;
     limits.min_height = m_nInitHeight;
@@ -162,11 +94,8 @@ bool CVarnholtDlg::OnInitDialog() {
     m_clientHeight = m_rcWindow.Height() - 2 * kSystemBorder;
 
     m_client = std::make_shared<CSimpleClient>();
-    m_runtime = std::make_unique<CWebRuntime>(m_strExeDir, kIntranetUrl, kPublicUrl);
-    const std::string url = m_bIntranet ? kIntranetUrl : kPublicUrl;
-    m_runtime->CreateBrowser(
-        GTK_LAYOUT(m_layout),
-        WindowBounds(BrowserBounds(ClientRect(), m_nCaptionHeight, m_nBorderWidth)), m_client, url);
+    m_runtime = StartBrowser(m_strExeDir, m_endpoints, GTK_LAYOUT(m_layout), BrowserRectangle(),
+                             m_client, StartUrl(m_endpoints, m_bIntranet));
 
     m_brushBack = GdkRGBA{70 / 255.0, 70 / 255.0, 70 / 255.0, 1.0};
     // The timer has no handler of its own; it only keeps the one-second tick.
@@ -179,8 +108,10 @@ Rect CVarnholtDlg::ClientRect() const {
     return {0, 0, m_clientWidth, m_clientHeight};
 }
 
-ChildBounds CVarnholtDlg::WindowBounds(const ChildBounds& client) {
-    return {client.x + kSystemBorder, client.y + kSystemBorder, client.width, client.height};
+GdkRectangle CVarnholtDlg::BrowserRectangle() const {
+    const ChildBounds bounds =
+        ClientToWindow(BrowserBounds(ClientRect(), m_nCaptionHeight, m_nBorderWidth));
+    return {bounds.x, bounds.y, bounds.width, bounds.height};
 }
 
 void CVarnholtDlg::InvalidateClientRect(const Rect& rect) {
@@ -193,28 +124,15 @@ bool CVarnholtDlg::IsZoomed() const {
 }
 
 void CVarnholtDlg::OnSize() {
-    const Rect client = ClientRect();
     if (m_client != nullptr) {
         if (WebKitWebView* browser = m_client->GetBrowser())
-            PlaceBrowser(GTK_LAYOUT(m_layout), GTK_WIDGET(browser),
-                         WindowBounds(BrowserBounds(client, m_nCaptionHeight, m_nBorderWidth)));
+            PlaceBrowser(GTK_LAYOUT(m_layout), GTK_WIDGET(browser), BrowserRectangle());
     }
-    InvalidateClientRect(StripRectangle(client, m_nCaptionHeight, m_nBorderWidth));
+    InvalidateClientRect(StripRectangle(ClientRect(), m_nCaptionHeight, m_nBorderWidth));
 }
 
 void CVarnholtDlg::OnPaint(cairo_t* cr) {
-    const int width = gtk_widget_get_allocated_width(m_window);
-    const int height = gtk_widget_get_allocated_height(m_window);
-    // The system border, then the client area in the background brush.
-    cairo_set_source_rgb(cr, 30 / 255.0, 30 / 255.0, 30 / 255.0);
-    cairo_paint(cr);
-    cairo_rectangle(cr, kSystemBorder, kSystemBorder, width - 2 * kSystemBorder,
-                    height - 2 * kSystemBorder);
-    gdk_cairo_set_source_rgba(cr, &m_brushBack);
-    cairo_fill(cr);
-
-    cairo_translate(cr, kSystemBorder, kSystemBorder);
-    PaintStripImage(cr, StripImagePath(m_nCaptionLook), ClientRect(), m_nBorderWidth);
+    m_chrome->Paint(cr, ClientRect(), m_brushBack, m_nCaptionLook, m_nBorderWidth);
 }
 
 void CVarnholtDlg::OnSysCommand(unsigned nID, int x, int y) {
@@ -222,24 +140,7 @@ void CVarnholtDlg::OnSysCommand(unsigned nID, int x, int y) {
         CAboutDlg(GTK_WINDOW(m_window), m_hIcon).DoModal();
         return;
     }
-    GtkWindow* window = GTK_WINDOW(m_window);
-    switch (nID & 0xFFF0) {
-        case SC_MINIMIZE: gtk_window_iconify(window); break;
-        case SC_MAXIMIZE: gtk_window_maximize(window); break;
-        case SC_RESTORE:
-            if (m_state & GDK_WINDOW_STATE_ICONIFIED) gtk_window_deiconify(window);
-            if (m_state & GDK_WINDOW_STATE_MAXIMIZED) gtk_window_unmaximize(window);
-            break;
-        case SC_CLOSE: gtk_window_close(window); break;
-        case SC_MOVE:
-            gtk_window_begin_move_drag(window, 1, x, y, gtk_get_current_event_time());
-            break;
-        case SC_SIZE:
-            if (auto edge = ResizeEdge(nID & 0xF))
-                gtk_window_begin_resize_drag(window, *edge, 1, x, y, gtk_get_current_event_time());
-            break;
-        default: break;
-    }
+    CarryOutWindowCommand(GTK_WINDOW(m_window), nID, x, y, m_state);
 }
 
 void CVarnholtDlg::OnDestroy() {
@@ -254,22 +155,10 @@ void CVarnholtDlg::OnDestroy() {
 }
 
 bool CVarnholtDlg::OnCopyData(const CopyDataEnvelope& envelope) {
-    const auto text = UnpackBridgeCopyData(envelope);
-    if (!text) return false;
-    const unsigned pid = static_cast<unsigned>(getpid());
-    DebugTrace("pid:%u json:%s\n", pid, text->c_str());
-    int m = 0, s = 0;
-    if (!ParseBridgeMessage(text->c_str(), &m, &s)) return false;
-    switch (ChooseHostCommand(m, s, IsZoomed())) {
-        case HostCommand::Exit: {
-            // Ends this process from outside, with no shutdown steps, as an
-            // operator's kill would; the handler itself returns normally.
-            const std::string command = "kill -KILL " + std::to_string(pid);
-            const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-            g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr,
-                          nullptr, nullptr, nullptr);
-            break;
-        }
+    const std::optional<HostCommand> command = ReceiveBridgeCommand(envelope, IsZoomed());
+    if (!command) return false;
+    switch (*command) {
+        case HostCommand::Exit: EndProcessAtOnce(); break;
         case HostCommand::Restore: OnSysCommand(SC_RESTORE, 0, 0); break;
         case HostCommand::Maximize: OnSysCommand(SC_MAXIMIZE, 0, 0); break;
         case HostCommand::Minimize: OnSysCommand(SC_MINIMIZE, 0, 0); break;
@@ -281,15 +170,12 @@ bool CVarnholtDlg::OnCopyData(const CopyDataEnvelope& envelope) {
     return false;
 }
 
-Rect CVarnholtDlg::ScreenWindowRect() const {
-    int x = 0, y = 0;
-    GdkWindow* window = gtk_widget_get_window(m_window);
-    gdk_window_get_origin(window, &x, &y);
-    return {x, y, x + gdk_window_get_width(window), y + gdk_window_get_height(window)};
+int CVarnholtDlg::OnNcHitTest(int x, int y) const {
+    return m_chrome->HitTest(x, y, IsZoomed());
 }
 
-int CVarnholtDlg::OnNcHitTest(int x, int y) const {
-    return HitTest(ScreenWindowRect(), x, y, IsZoomed(), HTCLIENT);
+void CVarnholtDlg::OnSetCursor(double x, double y) {
+    m_chrome->ShowCursorFor(OnNcHitTest(static_cast<int>(x), static_cast<int>(y)));
 }
 
 void CVarnholtDlg::OnNcLButtonDown(int hit, int x, int y) {
@@ -340,16 +226,8 @@ gboolean CVarnholtDlg::OnButtonPressSignal(GtkWidget*, GdkEventButton* event, gp
     return TRUE;
 }
 
-gboolean CVarnholtDlg::OnMotionSignal(GtkWidget* widget, GdkEventMotion* event, gpointer self) {
-    auto* dlg = static_cast<CVarnholtDlg*>(self);
-    const int hit =
-        dlg->OnNcHitTest(static_cast<int>(event->x_root), static_cast<int>(event->y_root));
-    if (hit == dlg->m_cursorHit) return FALSE;
-    dlg->m_cursorHit = hit;
-    GdkCursor* cursor = gdk_cursor_new_from_name(gtk_widget_get_display(widget), CursorName(hit));
-    gdk_window_set_cursor(gtk_widget_get_window(widget), cursor);
-    gdk_window_set_cursor(gtk_layout_get_bin_window(GTK_LAYOUT(dlg->m_layout)), cursor);
-    if (cursor != nullptr) g_object_unref(cursor);
+gboolean CVarnholtDlg::OnMotionSignal(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    static_cast<CVarnholtDlg*>(self)->OnSetCursor(event->x_root, event->y_root);
     return FALSE;
 }
 

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "host/FrameGeometry.h"
+#include "host/ServiceEndpoints.h"
+#include "host/geometry/FrameGeometry.h"
 
+class CFrameChrome;
 class CSimpleClient;
 class CWebRuntime;
 class CWindowMenu;
@@ -14,10 +16,13 @@ struct CopyDataEnvelope;
 
 // The host window: an undecorated top-level window whose outermost pixel ring is
 // the system border the host draws itself; inside it the client area holds the
-// caption strip and the web view.
+// caption strip and the web view. It coordinates its parts: the start-up steps
+// (StartupSteps), the frame chrome (FrameChrome, WindowCommands), the window
+// menu and About box, and the bridge command sink (BridgeCommandSink).
 class CVarnholtDlg {
 public:
-    CVarnholtDlg();
+    // `screenWidth` and `screenHeight`: the primary screen, where the window is centred.
+    CVarnholtDlg(ServiceEndpoints endpoints, int screenWidth, int screenHeight);
     ~CVarnholtDlg();
     CVarnholtDlg(const CVarnholtDlg&) = delete;
     CVarnholtDlg& operator=(const CVarnholtDlg&) = delete;
@@ -48,30 +53,35 @@ private:
     void OnDestroy();
     bool OnCopyData(const CopyDataEnvelope& envelope);
     int OnNcHitTest(int x, int y) const;
+    // The cursor for the pointer at screen point (x, y) over the host's own area.
+    void OnSetCursor(double x, double y);
     void OnNcLButtonDown(int hit, int x, int y);
     void OnLButtonDown(int x, int y);
 
     // Client rectangle, origin (0, 0), inside the system border.
     Rect ClientRect() const;
-    Rect ScreenWindowRect() const;
-    static ChildBounds WindowBounds(const ChildBounds& client);
+    // The web view's place in the window.
+    GdkRectangle BrowserRectangle() const;
     void InvalidateClientRect(const Rect& rect);
     bool IsZoomed() const;
 
     static gboolean OnDrawSignal(GtkWidget*, cairo_t* cr, gpointer self);
     static gboolean OnConfigureSignal(GtkWidget*, GdkEventConfigure*, gpointer self);
     static gboolean OnButtonPressSignal(GtkWidget*, GdkEventButton* event, gpointer self);
-    static gboolean OnMotionSignal(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+    static gboolean OnMotionSignal(GtkWidget*, GdkEventMotion* event, gpointer self);
     static gboolean OnKeyPressSignal(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean OnWindowStateSignal(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static void OnDestroySignal(GtkWidget*, gpointer self);
     static GdkFilterReturn CopyDataFilter(GdkXEvent* xevent, GdkEvent*, gpointer self);
 
+    const ServiceEndpoints m_endpoints;
+    const int m_nScreenWidth;
+    const int m_nScreenHeight;
     GtkWidget* m_window = nullptr;
     GtkWidget* m_layout = nullptr;  // fills the window; places the web view
+    std::unique_ptr<CFrameChrome> m_chrome;
     std::unique_ptr<CWebRuntime> m_runtime;
     std::unique_ptr<CWindowMenu> m_menu;
-    int m_cursorHit = 0;
     GdkWindowState m_state = GdkWindowState(0);
     guint m_timer = 0;
     int m_clientWidth = 0;

@@ -1,6 +1,6 @@
 #include "host/WindowMenu.h"
 
-#include "host/SystemCommands.h"
+#include "host/geometry/SystemCommands.h"
 
 namespace {
 constexpr const char* kCommandKey = "varnholt-command";

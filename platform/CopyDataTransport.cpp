@@ -83,7 +83,7 @@ CopyDataSendResult AwaitReply(Display* display, const PendingSend& send, long* r
 
 CopyDataSendResult SendCopyData(Display* display, Window host, const CopyDataEnvelope& envelope,
                                 long* reply) {
-    if (envelope.cbData > static_cast<uint32_t>(BRIDGE_BUFFER_SIZE) ||
+    if (envelope.cbData > kCopyDataMaxBlock ||
         (envelope.lpData == nullptr && envelope.cbData != 0)) {
         return CopyDataSendResult::Failed;
     }
@@ -134,7 +134,7 @@ namespace {
 
 // Reads and deletes the block; true when it is what the request announced.
 bool TakeBlock(Display* display, Window sender, Atom block, uint32_t cbData,
-               unsigned char (&buffer)[BRIDGE_BUFFER_SIZE]) {
+               unsigned char (&buffer)[kCopyDataMaxBlock]) {
     // A bogus sender window must not reach the toolkit's error handler.
     XErrorTrap trap(display);
     Atom type = None;
@@ -142,7 +142,7 @@ bool TakeBlock(Display* display, Window sender, Atom block, uint32_t cbData,
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, sender, block, 0, BRIDGE_BUFFER_SIZE / 4, True, AnyPropertyType,
+    if (XGetWindowProperty(display, sender, block, 0, kCopyDataMaxBlock / 4, True, AnyPropertyType,
                            &type, &format, &count, &remaining, &data) != Success) {
         return false;
     }
@@ -176,7 +176,7 @@ bool HandleCopyDataRequest(Display* display, const XEvent& event,
     const Atom property = Word(request, 1);
     const uint32_t cbData = Word(request, 3);
     long result = 0;
-    unsigned char block[BRIDGE_BUFFER_SIZE];
+    unsigned char block[kCopyDataMaxBlock];
     // Only our own property is ever read or deleted, whatever the request names.
     if (property == atoms.block && TakeBlock(display, sender, atoms.block, cbData, block)) {
         // Outside any trap: X errors of the handler's own work stay the toolkit's.

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "bridge/BridgeCodec.h"
+#include "platform/CopyDataEnvelope.h"
 
 // A synchronous copy-data send between X clients, in the manner of WM_COPYDATA.
 //
@@ -22,7 +22,7 @@ constexpr const char* kCopyDataBlockAtom = "_VARNHOLT_COPYDATA_BLOCK";
 
 enum class CopyDataSendResult { Replied, HostGone, Failed };
 
-// Sends the envelope's block (cbData bytes, at most BRIDGE_BUFFER_SIZE) to
+// Sends the envelope's block (cbData bytes, at most kCopyDataMaxBlock) to
 // `host` and waits, without a time-out, for the host's reply, which is stored
 // in `reply` (may be null). A host window that does not exist or is destroyed
 // during the wait gives HostGone at once. Failed: the envelope is too large or

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "base/AsciiCase.h"
 #include "platform/XErrorTrap.h"
 
 namespace {
@@ -73,16 +74,6 @@ Window ClientWindowOf(Display* display, Window window) {
 
 }  // namespace
 
-bool TitlesEqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 std::vector<Window> FindTopLevelWindows(Display* display, const std::string& title) {
     std::vector<Window> found;
     XErrorTrap trap(display);
@@ -93,8 +84,7 @@ std::vector<Window> FindTopLevelWindows(Display* display, const std::string& tit
     // XQueryTree lists the root's children bottom first.
     for (unsigned int i = count; i-- > 0;) {
         const Window client = ClientWindowOf(display, children[i]);
-        if (TitlesEqualIgnoringAsciiCase(WindowTitle(display, client), title))
-            found.push_back(client);
+        if (EqualIgnoringAsciiCase(WindowTitle(display, client), title)) found.push_back(client);
     }
     if (children != nullptr) XFree(children);
     return found;

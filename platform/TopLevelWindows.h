@@ -25,5 +25,3 @@ Window FindShownTopLevelWindow(Display* display, const std::string& title);
 
 // Opens its own connection to the default display; false without a display.
 bool TopLevelWindowExists(const std::string& title);
-
-bool TitlesEqualIgnoringAsciiCase(const std::string& a, const std::string& b);

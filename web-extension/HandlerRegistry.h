@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "bridge/SimpleV8Handler.h"
+#include "web-extension/SimpleV8Handler.h"
 
 // The process's live page call handlers, each under an id that is never given
 // out again. A page function carries only its handler's id, so a function that

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "bridge/BridgeOrigins.h"
-#include "bridge/NotificationSound.h"
-#include "host/HostWindowTitle.h"
+#include "protocol/BridgeOrigins.h"
+#include "protocol/HostWindowTitle.h"
+#include "web-extension/NotificationSound.h"
 #include "web-extension/PageFunction.h"
 
 namespace {

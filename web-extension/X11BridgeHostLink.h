@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bridge/BridgeHostLink.h"
+#include "web-extension/BridgeHostLink.h"
 
 // Reaches the host window over X11 through one connection of its own, opened
 // on first use and kept: the page's calls come one at a time on the web

@@ -2,8 +2,8 @@
 
 #include <X11/Xatom.h>
 
-#include "host/HostWindowTitle.h"
 #include "platform/TopLevelWindows.h"
+#include "protocol/HostWindowTitle.h"
 
 void HostE2eTest::SetUp() {
     // A host left over from another test would make the guard end this one.

@@ -96,7 +96,8 @@ TEST_F(FrameE2eTest, DraggingTheStripMovesTheWindow) {
     EXPECT_TRUE(WaitUntil([&] {
         const WindowGeometry after = GetWindowGeometry(display, window);
         return after.x == before.x + 120 && after.y == before.y + 80;
-    })) << GetWindowGeometry(display, window).x << "," << GetWindowGeometry(display, window).y;
+    })) << GetWindowGeometry(display, window).x
+        << "," << GetWindowGeometry(display, window).y;
 }
 
 TEST_F(FrameE2eTest, TheBottomRightCornerResizesAndTheSizeStaysAboveTheMinimum) {
@@ -122,7 +123,11 @@ TEST_F(FrameE2eTest, TheBottomRightCornerResizesAndTheSizeStaysAboveTheMinimum) 
 }
 
 TEST_F(FrameE2eTest, ThePointerShowsTheResizeCursorOverEdgesAndCorners) {
+    // The pointer comes in from outside, as an operator's does; a pointer that
+    // the window was mapped under has not entered anything the toolkit tracks.
+    ASSERT_TRUE(Xdotool("mousemove 0 0"));
     StartWithPage();
+    ASSERT_TRUE(WaitUntil([&] { return Pixel(window, 2, 17) == 0x2060C0; }, 15000));
     const WindowGeometry g = GetWindowGeometry(display, window);
     // True once the pointer at window (x, y) shows the cursor named `expected`.
     auto cursorAt = [&](int x, int y, const std::string& expected) {
@@ -130,8 +135,8 @@ TEST_F(FrameE2eTest, ThePointerShowsTheResizeCursorOverEdgesAndCorners) {
         return WaitUntil(
             [&] {
                 XFixesCursorImage* image = XFixesGetCursorImage(display);
-                const bool shown = image != nullptr && image->name != nullptr &&
-                                   expected == image->name;
+                const bool shown =
+                    image != nullptr && image->name != nullptr && expected == image->name;
                 if (image != nullptr) XFree(image);
                 return shown;
             },

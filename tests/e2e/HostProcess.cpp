@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 // Xlib after gtest.
-#include "tests/e2e/HostProcess.h"
-
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -15,9 +13,10 @@
 #include <fstream>
 #include <thread>
 
-#include "host/HostWindowTitle.h"
 #include "platform/ProcessInfo.h"
 #include "platform/TopLevelWindows.h"
+#include "protocol/HostWindowTitle.h"
+#include "tests/e2e/HostProcess.h"
 #include "tests/support/TestDisplay.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +48,9 @@ pid_t HostProcess::Start(const std::vector<std::string>& environment) {
     return m_pid;
 }
 
-std::string HostProcess::Trace() const { return ReadFile(m_dir / "trace.txt"); }
+std::string HostProcess::Trace() const {
+    return ReadFile(m_dir / "trace.txt");
+}
 
 bool HostProcess::WaitForTrace(const std::string& text, int timeoutMs) const {
     return WaitUntil([&] { return Trace().find(text) != std::string::npos; }, timeoutMs);
@@ -57,8 +58,8 @@ bool HostProcess::WaitForTrace(const std::string& text, int timeoutMs) const {
 
 int HostProcess::WaitForExit(int timeoutMs) {
     int status = -1;
-    const bool ended = WaitUntil(
-        [&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, timeoutMs);
+    const bool ended =
+        WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, timeoutMs);
     if (!ended) return -1;
     m_pid = -1;
     return status;
@@ -108,8 +109,8 @@ bool HasNetWmState(Display* display, Window window, const char* state) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool has = false;
-    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
         data != nullptr) {
         const Atom* atoms = reinterpret_cast<const Atom*>(data);
         for (unsigned long i = 0; i < count; ++i) has = has || atoms[i] == wanted;

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "host/HostWindowTitle.h"
 #include "platform/TopLevelWindows.h"
+#include "protocol/HostWindowTitle.h"
 
 namespace {
 
@@ -68,9 +68,11 @@ TEST_F(HostE2eTest, UnpacksItsResourcesBesideItselfAndRemovesTheArchive) {
     ASSERT_NE(StartHost(), 0u) << host->Trace();
     const std::string folder = host->Folder() + "/ZURizOdo";
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"back_all.png", "back_login.png", "freshorder.mp3"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"back_all.png", "back_login.png", "freshorder.mp3"}));
     EXPECT_FALSE(fs::exists(host->Folder() + "/ZURizOdo.zip"));
 }
 

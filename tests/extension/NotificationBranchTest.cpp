@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "bridge/NotificationSound.h"
-#include "bridge/SimpleV8Handler.h"
 #include "tests/extension/RecordingHostLink.h"
-#include "tests/net/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TempDir.h"
+#include "web-extension/NotificationSound.h"
+#include "web-extension/SimpleV8Handler.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/BridgeHostLink.h"
+#include "web-extension/BridgeHostLink.h"
 
 // A host link that answers searches and sends from scripts and keeps a copy of
 // every envelope sent, as the host would receive it.

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "bridge/SimpleV8Handler.h"
 #include "tests/extension/RecordingHostLink.h"
-#include "tests/net/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
+#include "web-extension/SimpleV8Handler.h"
 
 namespace {
 

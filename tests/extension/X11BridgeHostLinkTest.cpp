@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "bridge/SimpleV8Handler.h"
 #include "platform/TopLevelWindows.h"
-#include "tests/net/StderrCapture.h"
+#include "tests/support/CopyDataRecorder.h"
+#include "tests/support/ReceiverThread.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TestDisplay.h"
-#include "tests/transport/CopyDataRecorder.h"
-#include "tests/transport/ReceiverThread.h"
+#include "web-extension/SimpleV8Handler.h"
 #include "web-extension/X11BridgeHostLink.h"
 
 namespace {

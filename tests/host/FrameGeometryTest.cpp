@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "host/CaptionGeometry.h"
-#include "host/FrameGeometry.h"
-#include "host/HitTest.h"
-#include "host/SystemCommands.h"
+#include "host/geometry/CaptionGeometry.h"
+#include "host/geometry/FrameGeometry.h"
+#include "host/geometry/HitTest.h"
+#include "host/geometry/SystemCommands.h"
 
 namespace {
 
@@ -12,10 +12,8 @@ TEST(StartRectangle, CentresTheFullSizeWindowWithoutClamping) {
         int screenWidth, screenHeight;
         Rect expected;
     } cases[] = {
-        {1920, 1080, {448, 156, 1472, 924}},
-        {1366, 768, {171, 0, 1195, 768}},
-        {1365, 768, {170, 0, 1194, 768}},
-        {800, 600, {-112, -84, 912, 684}},
+        {1920, 1080, {448, 156, 1472, 924}}, {1366, 768, {171, 0, 1195, 768}},
+        {1365, 768, {170, 0, 1194, 768}},    {800, 600, {-112, -84, 912, 684}},
         {799, 600, {-112, -84, 912, 684}},  // -225 / 2 truncates toward zero
     };
     for (const auto& c : cases)
@@ -45,11 +43,11 @@ TEST(HitTest, EdgesAndCornersResizeTheRestMoves) {
     struct Case {
         int x, y, expected;
     } cases[] = {
-        {10, 10, HTTOPLEFT},     {11, 10, HTCAPTION},     {11, 3, HTTOP},
-        {1013, 10, HTCAPTION},   {1014, 10, HTTOPRIGHT},  {1023, 10, HTTOPRIGHT},
-        {1020, 400, HTCAPTION},  {1021, 400, HTRIGHT},    {1023, 400, HTRIGHT},
-        {0, 400, HTLEFT},        {3, 400, HTLEFT},        {4, 400, HTCAPTION},
-        {400, 764, HTCAPTION},   {400, 765, HTBOTTOM},    {400, 767, HTBOTTOM},
+        {10, 10, HTTOPLEFT},        {11, 10, HTCAPTION},     {11, 3, HTTOP},
+        {1013, 10, HTCAPTION},      {1014, 10, HTTOPRIGHT},  {1023, 10, HTTOPRIGHT},
+        {1020, 400, HTCAPTION},     {1021, 400, HTRIGHT},    {1023, 400, HTRIGHT},
+        {0, 400, HTLEFT},           {3, 400, HTLEFT},        {4, 400, HTCAPTION},
+        {400, 764, HTCAPTION},      {400, 765, HTBOTTOM},    {400, 767, HTBOTTOM},
         {1014, 758, HTBOTTOMRIGHT}, {10, 758, HTBOTTOMLEFT}, {2, 5, HTTOPLEFT},
     };
     for (const auto& c : cases)
@@ -69,10 +67,10 @@ TEST(SysCommandForHit, ResizesFromTheEdgeOrMovesFromTheCaption) {
         int hit;
         unsigned command;
     } cases[] = {
-        {HTTOP, 0xF003},     {HTBOTTOM, 0xF006},     {HTLEFT, 0xF001},
-        {HTRIGHT, 0xF002},   {HTTOPLEFT, 0xF004},    {HTTOPRIGHT, 0xF005},
-        {HTBOTTOMLEFT, 0xF007}, {HTBOTTOMRIGHT, 0xF008}, {HTCAPTION, 0xF014},
-        {HTCLIENT, 0},       {3 /* system menu */, 0}, {18 /* border */, 0},
+        {HTTOP, 0xF003},        {HTBOTTOM, 0xF006},       {HTLEFT, 0xF001},
+        {HTRIGHT, 0xF002},      {HTTOPLEFT, 0xF004},      {HTTOPRIGHT, 0xF005},
+        {HTBOTTOMLEFT, 0xF007}, {HTBOTTOMRIGHT, 0xF008},  {HTCAPTION, 0xF014},
+        {HTCLIENT, 0},          {3 /* system menu */, 0}, {18 /* border */, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(SysCommandForHit(c.hit), c.command) << c.hit;
 }

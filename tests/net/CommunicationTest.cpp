@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "net/Communication.h"
+#include "host/net/Communication.h"
 #include "tests/net/LoopbackServer.h"
-#include "tests/net/StderrCapture.h"
+#include "tests/support/StderrCapture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "respack/EmbeddedResource.h"
-#include "respack/ResourceExtractor.h"
-#include "respack/Unzipper.h"
+#include "host/respack/EmbeddedResource.h"
+#include "host/respack/ResourceExtractor.h"
+#include "host/respack/Unzipper.h"
 #include "tests/respack/TestZip.h"
 #include "tests/support/TempDir.h"
 

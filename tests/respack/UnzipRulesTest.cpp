@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "respack/DosTime.h"
-#include "respack/UnzipPaths.h"
+#include "host/respack/DosTime.h"
+#include "host/respack/UnzipPaths.h"
 
 TEST(ResourcePackEntryName, AcceptsOnlyNamesThatStayBelowTheFolder) {
     const struct {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "bridge/NotificationSound.h"
+#include "web-extension/NotificationSound.h"
 
 namespace {
 

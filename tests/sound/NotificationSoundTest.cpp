@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "bridge/NotificationSound.h"
 #include "tests/support/TempDir.h"
+#include "web-extension/NotificationSound.h"
 
 namespace {
 

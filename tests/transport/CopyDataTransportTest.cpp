@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/CopyDataTransport.h"
+#include "tests/support/CopyDataRecorder.h"
+#include "tests/support/ReceiverThread.h"
 #include "tests/support/TestDisplay.h"
-#include "tests/transport/CopyDataRecorder.h"
 #include "tests/transport/HangGuard.h"
-#include "tests/transport/ReceiverThread.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+
+#include "host/ServiceEndpoints.h"
+
+class CSimpleClient;
+class CWebRuntime;
+
+// The start-up steps that the host window's initialisation runs in order. None
+// reports failure to its caller beyond its result: a failed step shows only as
+// a missing feature.
+
+// Probes the host and port of the intranet URL with a TCP connect and a
+// graceful close; true when the connection was made.
+bool ProbeIntranetEndpoint(const std::string& intranetUrl);
+
+// The URL the browser starts with.
+const std::string& StartUrl(const ServiceEndpoints& endpoints, bool intranet);
+
+// Writes the embedded resource pack to `exeDir`/ZURizOdo.zip, unpacks it beside
+// it and removes the archive. Files of an earlier start stay when it fails.
+void UnpackResourcePack(const std::string& exeDir);
+
+// Starts the web runtime, whose web processes get the page bridge for the
+// endpoints' origins, and the browser in `parent` at `bounds` loading `url`.
+std::unique_ptr<CWebRuntime> StartBrowser(const std::string& exeDir,
+                                          const ServiceEndpoints& endpoints, GtkLayout* parent,
+                                          const GdkRectangle& bounds,
+                                          const std::shared_ptr<CSimpleClient>& client,
+                                          const std::string& url);

@@ -1,0 +1,44 @@
+#include "host/WindowCommands.h"
+
+#include <optional>
+
+#include "host/geometry/SystemCommands.h"
+
+namespace {
+
+std::optional<GdkWindowEdge> ResizeEdge(unsigned sizeEdge) {
+    switch (sizeEdge) {
+        case WMSZ_LEFT: return GDK_WINDOW_EDGE_WEST;
+        case WMSZ_RIGHT: return GDK_WINDOW_EDGE_EAST;
+        case WMSZ_TOP: return GDK_WINDOW_EDGE_NORTH;
+        case WMSZ_TOPLEFT: return GDK_WINDOW_EDGE_NORTH_WEST;
+        case WMSZ_TOPRIGHT: return GDK_WINDOW_EDGE_NORTH_EAST;
+        case WMSZ_BOTTOM: return GDK_WINDOW_EDGE_SOUTH;
+        case WMSZ_BOTTOMLEFT: return GDK_WINDOW_EDGE_SOUTH_WEST;
+        case WMSZ_BOTTOMRIGHT: return GDK_WINDOW_EDGE_SOUTH_EAST;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void CarryOutWindowCommand(GtkWindow* window, unsigned command, int x, int y,
+                           GdkWindowState state) {
+    switch (command & 0xFFF0) {
+        case SC_MINIMIZE: gtk_window_iconify(window); break;
+        case SC_MAXIMIZE: gtk_window_maximize(window); break;
+        case SC_RESTORE:
+            if (state & GDK_WINDOW_STATE_ICONIFIED) gtk_window_deiconify(window);
+            if (state & GDK_WINDOW_STATE_MAXIMIZED) gtk_window_unmaximize(window);
+            break;
+        case SC_CLOSE: gtk_window_close(window); break;
+        case SC_MOVE:
+            gtk_window_begin_move_drag(window, 1, x, y, gtk_get_current_event_time());
+            break;
+        case SC_SIZE:
+            if (auto edge = ResizeEdge(command & 0xF))
+                gtk_window_begin_resize_drag(window, *edge, 1, x, y, gtk_get_current_event_time());
+            break;
+        default: break;
+    }
+}

@@ -1,0 +1,28 @@
+#include "host/respack/ResourceExtractor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "host/respack/EmbeddedResource.h"
+#include "host/respack/WriteAll.h"
+
+bool ExtractResourceToFile(std::string resourceName, std::string targetPath) {
+    EmbeddedResource resource;
+    if (!FindEmbeddedResource(resourceName.c_str(), "RC_EXE", &resource) || resource.size == 0) {
+        return false;
+    }
+    // Move an older file aside and delete it, clearing a stale "~~" first;
+    // each step may fail harmlessly.
+    const std::string aside = targetPath + "~~";
+    unlink(aside.c_str());
+    std::rename(targetPath.c_str(), aside.c_str());
+    unlink(aside.c_str());
+
+    const int fd = open(targetPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    // A failed or short write reports false, leaving the partial file.
+    const bool written = WriteAll(fd, resource.data, resource.size);
+    return close(fd) == 0 && written;
+}

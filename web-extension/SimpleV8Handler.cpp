@@ -1,0 +1,60 @@
+#include "web-extension/SimpleV8Handler.h"
+
+#include <unistd.h>
+
+#include "base/DebugTrace.h"
+#include "web-extension/NotificationSound.h"
+
+namespace {
+
+constexpr const char* kNewOrderSound = "freshorder.mp3";
+
+unsigned ProcessId() {
+    return static_cast<unsigned>(getpid());
+}
+
+void TraceForward(HostWindowId host, const std::string& text) {
+    DebugTrace("Pid:%u Hwnd:%X json:%s len:%u\n", ProcessId(), static_cast<unsigned>(host),
+               text.c_str(), static_cast<unsigned>(text.size()));
+}
+
+}  // namespace
+
+CSimpleV8Handler::CSimpleV8Handler(BridgeHostLink& link) : m_link(link) {}
+
+CSimpleV8Handler::~CSimpleV8Handler() {
+    ReleaseNotificationSound();
+}
+
+bool CSimpleV8Handler::Execute(const std::string& name, size_t argumentCount,
+                               const std::string* text) {
+    if (name != kBridgeFunctionName || argumentCount != 1 || text == nullptr) return false;
+    int m = 0;
+    int s = 0;
+    if (!ParseBridgeMessage(text->c_str(), &m, &s)) return false;
+    if (m == BRIDGE_GROUP_NOTIFY) {
+        if (s == BRIDGE_NOTIFY_NEW_ORDER) PlayNotificationSound(kNewOrderSound);
+        // Written once the sound is under way, so the trace never delays it.
+        DebugTrace("Pid:%u json:%s len:%u\n", ProcessId(), text->c_str(),
+                   static_cast<unsigned>(text->size()));
+        return true;
+    }
+    ForwardToHost(*text);
+    return true;
+}
+
+void CSimpleV8Handler::ForwardToHost(const std::string& text) {
+    const HostWindowId host = m_link.FindHost();
+    TraceForward(host, text);
+    if (host == 0) return;
+    char buffer[BRIDGE_BUFFER_SIZE];
+    CopyDataEnvelope envelope;
+    PackBridgeCopyData(text.c_str(), buffer, &envelope);
+    if (m_link.Send(host, envelope) != HostSendResult::HostGone) return;
+    // The window closed between the search and the send: a host shown in the
+    // meantime, such as a restarted one, takes the message instead.
+    const HostWindowId next = m_link.FindHost();
+    if (next == 0 || next == host) return;
+    TraceForward(next, text);
+    m_link.Send(next, envelope);
+}
