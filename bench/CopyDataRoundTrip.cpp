@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/CopyDataTransport.h"
+#include "protocol/BridgeCodec.h"
 #include "tests/support/ReceiverThread.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/CopyDataTransport.h"
+#include "protocol/BridgeCodec.h"
 #include "tests/support/CopyDataRecorder.h"
 #include "tests/support/ReceiverThread.h"
 #include "tests/support/TestDisplay.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/CopyDataTransport.h"
+#include "protocol/BridgeCodec.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/transport/HandMadeSender.h"
 #include "tests/transport/HangGuard.h"

@@ -1,6 +1,7 @@
 #include "tests/transport/HandMadeSender.h"
 
 #include "platform/CopyDataTransport.h"
+#include "protocol/BridgeCodec.h"
 
 HandMadeSender::HandMadeSender(Display* display)
     : m_display(display),
