@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <set>
 
 #include "platform/TopLevelWindows.h"
 
@@ -26,13 +27,14 @@ protected:
         window = StartHost();
         ASSERT_NE(window, 0u) << host->Trace();
     }
-    bool Reported(const std::string& tag, int timeoutMs = 10000) {
-        return WaitUntil([&] { return intranet->WasRequested("/report?" + tag); }, timeoutMs);
+    bool Reported(const std::string& tag) {
+        return Eventually([&] { return intranet->WasRequested("/report?" + tag); });
     }
     int Count(const std::string& text) {
         const std::string trace = host->Trace();
         int n = 0;
-        for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++n;
+        for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1))
+            ++n;
         return n;
     }
 };
@@ -40,33 +42,38 @@ protected:
 TEST_F(BridgeE2eTest, MinimiseReachesTheHostWindowWithTracesOnBothSides) {
     StartWithPage(Send(R"({"m":1,"s":3})", "sent"));
     ASSERT_TRUE(Reported("sent")) << host->Trace();
-    EXPECT_TRUE(WaitUntil([&] { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }));
+    EXPECT_TRUE(Eventually([&] { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }));
     EXPECT_TRUE(IsTopLevelWindowVisible(display, window));  // iconic still counts as shown
 
     char hwnd[32];
     snprintf(hwnd, sizeof hwnd, "Hwnd:%lX ", window);
     const std::string trace = host->Trace();
-    EXPECT_TRUE(std::regex_search(trace, std::regex(std::string("Pid:[0-9]+ ") + hwnd +
-                                                    R"(json:\{"m":1,"s":3\} len:13\n)")))
+    EXPECT_TRUE(std::regex_search(
+        trace, std::regex(std::string("Pid:[0-9]+ ") + hwnd + R"(json:\{"m":1,"s":3\} len:13\n)")))
         << trace;
-    EXPECT_NE(trace.find("pid:" + std::to_string(host->Pid()) + R"( json:{"m":1,"s":3})" "\n"),
+    EXPECT_NE(trace.find("pid:" + std::to_string(host->Pid()) +
+                         R"( json:{"m":1,"s":3})"
+                         "\n"),
               std::string::npos)
         << trace;
 }
 
 TEST_F(BridgeE2eTest, MaximiseRestoreTogglesAndTheLookMessagesRepaint) {
     StartWithPage(Send(R"({"m":1,"s":2})", "max") +
-                  "setTimeout(function () {" + Send(R"({"m":1,"s":2})", "restore") + "}, 1500);");
+                  AfterGate("restore", Send(R"({"m":1,"s":2})", "restore")));
     ASSERT_TRUE(Reported("max")) << host->Trace();
-    EXPECT_TRUE(WaitUntil([&] { return HasNetWmState(display, window, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+    ASSERT_TRUE(
+        Eventually([&] { return HasNetWmState(display, window, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+    intranet->Release("restore");
     ASSERT_TRUE(Reported("restore")) << host->Trace();
-    EXPECT_TRUE(WaitUntil([&] { return !HasNetWmState(display, window, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+    EXPECT_TRUE(Eventually(
+        [&] { return !HasNetWmState(display, window, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
     EXPECT_EQ(GetWindowGeometry(display, window).width, 1024);
 }
 
 TEST_F(BridgeE2eTest, ExitKillsTheHostWithoutItsShutdown) {
     StartWithPage(Send(R"({"m":1,"s":1})", "sent"));
-    const int status = host->WaitForExit(15000);
+    const int status = host->WaitForExit();
     ASSERT_NE(status, -1) << host->Trace();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
@@ -92,38 +99,42 @@ TEST_F(BridgeE2eTest, ALongMessageIsCutTo255BytesAndTheHostRejectsIt) {
     StartWithPage(Send(json, "sent"));
     ASSERT_TRUE(Reported("sent")) << host->Trace();
     EXPECT_TRUE(host->WaitForTrace(" len:300\n")) << host->Trace();
-    EXPECT_TRUE(host->WaitForTrace("pid:" + std::to_string(host->Pid()) + " json:" +
-                                   json.substr(0, 255) + "\n"));
+    EXPECT_TRUE(host->WaitForTrace("pid:" + std::to_string(host->Pid()) +
+                                   " json:" + json.substr(0, 255) + "\n"));
     EXPECT_FALSE(HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"));
 }
 
 TEST_F(BridgeE2eTest, FramesOfTheConsoleOriginGetB2cOthersDoNot) {
-    ConsoleServer foreign(47513);
-    foreign.Serve("/frame", "<script>fetch('http://127.0.0.1:47511/report?foreign=' + typeof b2c)"
-                            "</script>");
     StartIntranet();
+    ConsoleServer foreign;
+    foreign.Serve("/frame",
+                  "<script>fetch('" + intranet->Url() + "/report?foreign=' + typeof b2c)</script>");
     intranet->Serve("/frame", "<script>fetch('/report?same=' + typeof b2c);" +
                                   Send(R"({"m":1,"s":3})", "frame-sent") + "</script>");
     intranet->Serve("/", ColourPage("#2060c0",
                                     "fetch('/report?top=' + typeof b2c);"
                                     "var a = document.createElement('iframe'); a.src = '/frame';"
                                     "var b = document.createElement('iframe');"
-                                    "b.src = 'http://127.0.0.1:47513/frame';"
-                                    "document.body.append(a, b);"));
+                                    "b.src = '" +
+                                        foreign.Url() +
+                                        "/frame';"
+                                        "document.body.append(a, b);"));
     window = StartHost();
     ASSERT_NE(window, 0u) << host->Trace();
     EXPECT_TRUE(Reported("top=function")) << host->Trace();
     EXPECT_TRUE(Reported("same=function"));
     EXPECT_TRUE(Reported("foreign=undefined"));
-    EXPECT_TRUE(WaitUntil([&] { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }));
+    EXPECT_TRUE(Eventually([&] { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }));
 }
 
 TEST_F(BridgeE2eTest, AfterAReloadB2cWorksAgain) {
     StartWithPage(
         "if (!sessionStorage.reloaded) { sessionStorage.reloaded = '1'; location.reload(); }"
-        "else {" + Send(R"({"m":1,"s":5})", "after-reload") + "}");
+        "else {" +
+        Send(R"({"m":1,"s":5})", "after-reload") + "}");
     ASSERT_TRUE(Reported("after-reload")) << host->Trace();
-    EXPECT_TRUE(host->WaitForTrace(R"(json:{"m":1,"s":5})" "\n"));
+    EXPECT_TRUE(host->WaitForTrace(R"(json:{"m":1,"s":5})"
+                                   "\n"));
 }
 
 TEST_F(BridgeE2eTest, NothingIsSentWhileTheAboutBoxDisablesTheHost) {
@@ -131,9 +142,12 @@ TEST_F(BridgeE2eTest, NothingIsSentWhileTheAboutBoxDisablesTheHost) {
     ASSERT_TRUE(Reported("tick")) << host->Trace();
     const WindowGeometry g = GetWindowGeometry(display, window);
     // Right-click on the caption strip opens the window menu; "a" picks About.
-    const std::string open = "xdotool mousemove " + std::to_string(g.x + 500) + " " +
-                             std::to_string(g.y + 8) + " click 3 sleep 0.5 key a";
-    ASSERT_EQ(system(open.c_str()), 0);
+    const std::set<Window> before = MappedPopups(display);
+    const std::string click = "xdotool mousemove " + std::to_string(g.x + 500) + " " +
+                              std::to_string(g.y + 8) + " click 3";
+    ASSERT_EQ(system(click.c_str()), 0);
+    ASSERT_TRUE(Eventually([&] { return MappedPopups(display) != before; }));
+    ASSERT_EQ(system("xdotool key a"), 0);
     EXPECT_TRUE(host->WaitForTrace(" Hwnd:0 json:{\"m\":1,\"s\":4} len:13\n")) << host->Trace();
 }
 

@@ -12,8 +12,8 @@ constexpr unsigned long kPage = 0x2060C0;
 constexpr unsigned long kBackground = 0x464646;
 
 bool Click(int x, int y) {
-    const std::string command = "xdotool mousemove " + std::to_string(x) + " " +
-                                std::to_string(y) + " click 1";
+    const std::string command =
+        "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
     return system(command.c_str()) == 0;
 }
 
@@ -24,7 +24,7 @@ TEST_F(HostE2eTest, ThePageFillsTheClientAreaBelowTheStripAndFollowsResizes) {
     ASSERT_NE(window, 0u) << host->Trace();
 
     // Browser at client (1, 16) size 1020 x 749, i.e. window (2, 17) to (1021, 765).
-    ASSERT_TRUE(WaitUntil([&] { return Pixel(window, 2, 17) == kPage; }, 15000));
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 2, 17) == kPage; }));
     EXPECT_EQ(Pixel(window, 1021, 765), kPage);
     EXPECT_EQ(Pixel(window, 1, 17), kBackground);     // left frame line
     EXPECT_EQ(Pixel(window, 1022, 17), kBackground);  // right frame line
@@ -33,34 +33,33 @@ TEST_F(HostE2eTest, ThePageFillsTheClientAreaBelowTheStripAndFollowsResizes) {
 
     XResizeWindow(display, window, 1300, 900);
     XFlush(display);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(Eventually([&] {
         const WindowGeometry g = GetWindowGeometry(display, window);
         return g.width == 1300 && g.height == 900;
     }));
-    EXPECT_TRUE(WaitUntil([&] { return Pixel(window, 1297, 897) == kPage; }));
+    EXPECT_TRUE(Eventually([&] { return Pixel(window, 1297, 897) == kPage; }));
     EXPECT_EQ(Pixel(window, 1298, 500), kBackground);
     EXPECT_EQ(Pixel(window, 700, 898), kBackground);
 }
 
 TEST_F(HostE2eTest, APopUpOpensInATopLevelWindowOfItsOwn) {
     StartIntranet();
-    intranet->Serve("/", ColourPage("#2060c0",
-                                    "document.body.onclick = function () {"
-                                    "  window.open('/popup', '_blank', 'width=500,height=400'); };"));
+    intranet->Serve("/",
+                    ColourPage("#2060c0",
+                               "document.body.onclick = function () {"
+                               "  window.open('/popup', '_blank', 'width=500,height=400'); };"));
     intranet->Serve("/popup", "<!doctype html><title>popup-page</title><p>pop-up</p>");
     const Window window = StartHost();
     ASSERT_NE(window, 0u) << host->Trace();
-    ASSERT_TRUE(WaitUntil([&] { return Pixel(window, 2, 17) == kPage; }, 15000));
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 2, 17) == kPage; }));
 
     const WindowGeometry g = GetWindowGeometry(display, window);
     ASSERT_TRUE(Click(g.x + 300, g.y + 300));
-    EXPECT_TRUE(WaitUntil([&] { return intranet->WasRequested("/popup"); }, 10000));
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            const Window popup = FindShownTopLevelWindow(display, "popup-page");
-            return popup != None && popup != window;
-        },
-        10000));
+    EXPECT_TRUE(Eventually([&] { return intranet->WasRequested("/popup"); }));
+    EXPECT_TRUE(Eventually([&] {
+        const Window popup = FindShownTopLevelWindow(display, "popup-page");
+        return popup != None && popup != window;
+    }));
 }
 
 TEST_F(HostE2eTest, ClosingTheHostLeavesNoWebProcessBehind) {
@@ -68,7 +67,7 @@ TEST_F(HostE2eTest, ClosingTheHostLeavesNoWebProcessBehind) {
     intranet->Serve("/", ColourPage("#2060c0"));
     const Window window = StartHost();
     ASSERT_NE(window, 0u) << host->Trace();
-    ASSERT_TRUE(WaitUntil([&] { return Pixel(window, 2, 17) == kPage; }, 15000));
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 2, 17) == kPage; }));
     const auto webProcesses = WebProcessesOf(host->Pid());
     ASSERT_FALSE(webProcesses.empty());
 
@@ -77,7 +76,7 @@ TEST_F(HostE2eTest, ClosingTheHostLeavesNoWebProcessBehind) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     for (const pid_t web : webProcesses)
-        EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(web); })) << web;
+        EXPECT_TRUE(Eventually([&] { return !ProcessAlive(web); })) << web;
 }
 
 }  // namespace

@@ -7,20 +7,62 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
-ConsoleServer::ConsoleServer(int port) {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+namespace {
+
+// A loopback TCP socket bound to a port the system picks; its port in `port`.
+int BindLoopback(int* port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listener, 16) != 0)
-        throw std::runtime_error("console server cannot listen on port " + std::to_string(port));
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("cannot bind a loopback port");
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+std::string LoopbackUrl(int port) {
+    return "http://127.0.0.1:" + std::to_string(port);
+}
+
+// Long enough for any test; a page left at a closed gate gets its answer then.
+constexpr auto kGateDeadline = std::chrono::seconds(120);
+
+}  // namespace
+
+ConsoleServer::ConsoleServer() {
+    m_listener = BindLoopback(&m_port);
+    if (listen(m_listener, 16) != 0) throw std::runtime_error("console server cannot listen");
     m_thread = std::thread([this] { Run(); });
+}
+
+std::string ConsoleServer::Url() const {
+    return LoopbackUrl(m_port);
+}
+
+void ConsoleServer::Release(const std::string& name) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_released.insert(name);
+}
+
+bool ConsoleServer::Released(const std::string& gate) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_released.count(gate) > 0;
+}
+
+RefusingPort::RefusingPort() : m_socket(BindLoopback(&m_port)) {}
+
+RefusingPort::~RefusingPort() {
+    close(m_socket);
+}
+
+std::string RefusingPort::Url() const {
+    return LoopbackUrl(m_port);
 }
 
 ConsoleServer::~ConsoleServer() {
@@ -80,13 +122,21 @@ void ConsoleServer::Handle(int client) {
     const auto secondSpace = request.find(' ', firstSpace + 1);
     const std::string target = request.substr(firstSpace + 1, secondSpace - firstSpace - 1);
     const std::string path = target.substr(0, target.find('?'));
+    if (path == "/gate") {
+        const std::string gate = target.substr(path.size() + 1);
+        const auto deadline = std::chrono::steady_clock::now() + kGateDeadline;
+        while (!m_stop && !Released(gate) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::string body;
     bool found = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(target);
         const auto page = m_pages.find(path);
-        if (page != m_pages.end()) {
+        if (path == "/gate") {
+            found = true;
+        } else if (page != m_pages.end()) {
             body = page->second;
             found = true;
         }
@@ -94,7 +144,8 @@ void ConsoleServer::Handle(int client) {
     const std::string response = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
                                  "\r\nContent-Type: text/html; charset=utf-8\r\n"
                                  "Cache-Control: no-store\r\nConnection: close\r\n"
-                                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+                                 "Content-Length: " +
+                                 std::to_string(body.size()) + "\r\n\r\n" + body;
     size_t sent = 0;
     while (sent < response.size()) {
         const ssize_t n = write(client, response.data() + sent, response.size() - sent);

@@ -3,22 +3,33 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-// A console server on 127.0.0.1: serves fixed pages by path and records every
-// request line, so a test can see what the host's browser and its pages did.
-// A connection that ends without a request (the host's reachability probe) is
-// closed at once.
+// A console server on 127.0.0.1, on a port the system picks: serves fixed pages
+// by path and records every request line, so a test can see what the host's
+// browser and its pages did. A connection that ends without a request (the
+// host's reachability probe) is closed at once.
+//
+// Pages wait for the test at a gate: a request for "/gate?<name>" is answered
+// only once the test has released that name, so a page's next step follows the
+// test's check of the one before.
 class ConsoleServer {
 public:
-    explicit ConsoleServer(int port);
+    ConsoleServer();
     ~ConsoleServer();
     ConsoleServer(const ConsoleServer&) = delete;
     ConsoleServer& operator=(const ConsoleServer&) = delete;
 
+    int Port() const { return m_port; }
+    // "http://127.0.0.1:<port>"
+    std::string Url() const;
+
     void Serve(const std::string& path, const std::string& html);
+    // Opens the gate `name` for every request, waiting or still to come.
+    void Release(const std::string& name);
     // Paths requested so far (query strings included), in order.
     std::vector<std::string> Requests() const;
     bool WasRequested(const std::string& path) const;
@@ -28,13 +39,33 @@ public:
 private:
     void Run();
     void Handle(int client);
+    bool Released(const std::string& gate) const;
 
     int m_listener = -1;
+    int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_silent{0};
     std::atomic<int> m_active{0};
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_pages;
+    std::set<std::string> m_released;
     std::vector<std::string> m_requests;
     std::thread m_thread;
+};
+
+// A loopback port that refuses connections: bound, never listening, and held
+// so that no other process takes it meanwhile.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int Port() const { return m_port; }
+    std::string Url() const;
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
 };

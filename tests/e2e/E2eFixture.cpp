@@ -7,14 +7,17 @@
 
 void HostE2eTest::SetUp() {
     // A host left over from another test would make the guard end this one.
-    ASSERT_TRUE(WaitUntil([&] { return !TopLevelWindowExists(kHostWindowTitle); }, 10000))
+    ASSERT_TRUE(Eventually([&] { return !TopLevelWindowExists(kHostWindowTitle); }))
         << "another host window is still open";
     host = std::make_unique<HostProcess>(VARNHOLT_E2E_EXE);
 }
 
-Window HostE2eTest::StartHost(const std::vector<std::string>& environment) {
+Window HostE2eTest::StartHost(std::vector<std::string> environment) {
+    environment.push_back("VARNHOLT_INTRANET_URL=" + (intranet ? intranet->Url() : down.Url()));
+    environment.push_back("VARNHOLT_PUBLIC_URL=" +
+                          (publicServer ? publicServer->Url() : down.Url()));
     host->Start(environment);
-    return WaitForHostWindow(display);
+    return WaitForHostWindow(display, kDeadlineMs);
 }
 
 void HostE2eTest::CloseHostWindow(Window window) {
@@ -39,4 +42,8 @@ std::string ColourPage(const std::string& colour, const std::string& script) {
     return "<!doctype html><html><head><meta charset='utf-8'><style>html,body{margin:0;"
            "height:100%;background:" +
            colour + "}</style></head><body><script>" + script + "</script></body></html>";
+}
+
+std::string AfterGate(const std::string& name, const std::string& then) {
+    return "fetch('/gate?" + name + "').then(function () {" + then + "});";
 }

@@ -9,20 +9,31 @@
 #include "tests/e2e/HostProcess.h"
 #include "tests/support/TestDisplay.h"
 
-// One host process per test, started in an empty folder, with console servers
-// on the loopback endpoints the e2e build was made with.
+// How long a test waits for the product's next event: generous, so a loaded
+// machine slows a test down without failing it.
+constexpr int kDeadlineMs = 30000;
+
+template <typename Condition>
+bool Eventually(Condition condition) {
+    return WaitUntil(condition, kDeadlineMs);
+}
+
+// One host process per test, started in an empty folder. Its endpoints are the
+// console servers the test starts; an endpoint without a server is a port that
+// refuses connections.
 class HostE2eTest : public ::testing::Test {
 protected:
     TestDisplay display;
+    RefusingPort down;
     std::unique_ptr<ConsoleServer> intranet;
     std::unique_ptr<ConsoleServer> publicServer;
     std::unique_ptr<HostProcess> host;
 
     void SetUp() override;
-    void StartIntranet() { intranet = std::make_unique<ConsoleServer>(VARNHOLT_E2E_INTRANET_PORT); }
-    void StartPublic() { publicServer = std::make_unique<ConsoleServer>(VARNHOLT_E2E_PUBLIC_PORT); }
+    void StartIntranet() { intranet = std::make_unique<ConsoleServer>(); }
+    void StartPublic() { publicServer = std::make_unique<ConsoleServer>(); }
     // Starts the host and waits for its shown window.
-    Window StartHost(const std::vector<std::string>& environment = {});
+    Window StartHost(std::vector<std::string> environment = {});
     // Asks the window manager to close the window, as Alt+F4 does.
     void CloseHostWindow(Window window);
     // Window-relative pixel colour (0xRRGGBB) of the host window.
@@ -31,3 +42,6 @@ protected:
 
 // A page whose whole body is one colour, plus optional script.
 std::string ColourPage(const std::string& colour, const std::string& script = "");
+
+// Page script that waits at the console server's gate `name`, then runs `then`.
+std::string AfterGate(const std::string& name, const std::string& then);

@@ -3,6 +3,8 @@
 #include <X11/extensions/Xfixes.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
@@ -47,6 +49,25 @@ class FrameE2eTest : public HostE2eTest {
 protected:
     Window window = 0;
 
+    // Presses at screen point (x, y), moves the pointer by (dx, dy) until `done`
+    // holds, then releases. The window manager takes the pointer over only once
+    // it has handled the host's move or resize request, and motion before that
+    // is lost, so the pointer steps off the target and back onto it until the
+    // window follows.
+    template <typename Done>
+    bool Drag(int x, int y, int dx, int dy, Done done) {
+        if (!Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1"))
+            return false;
+        const std::string target = std::to_string(x + dx) + " " + std::to_string(y + dy);
+        const std::string beside = std::to_string(x + dx + 1) + " " + std::to_string(y + dy + 1);
+        const bool followed = Eventually([&] {
+            Xdotool("mousemove " + beside + " mousemove " + target);
+            return WaitUntil(done, 1000);
+        });
+        Xdotool("mouseup 1");
+        return followed;
+    }
+
     void StartWithPage(const std::string& script = "") {
         StartIntranet();
         intranet->Serve("/", ColourPage("#2060c0", script));
@@ -65,22 +86,22 @@ protected:
 };
 
 TEST_F(FrameE2eTest, TheStripFollowsTheCaptionLookMessages) {
-    StartWithPage(
-        "setTimeout(function () { b2c('{\"m\":1,\"s\":5}'); fetch('/report?working'); }, 1500);"
-        "setTimeout(function () { b2c('{\"m\":1,\"s\":4}'); fetch('/report?login'); }, 3000);");
-    EXPECT_TRUE(WaitUntil([&] { return StripShows("back_login.png"); }));
-    ASSERT_TRUE(WaitUntil([&] { return intranet->WasRequested("/report?working"); }));
-    EXPECT_TRUE(WaitUntil([&] { return StripShows("back_all.png"); }));
-    ASSERT_TRUE(WaitUntil([&] { return intranet->WasRequested("/report?login"); }));
-    EXPECT_TRUE(WaitUntil([&] { return StripShows("back_login.png"); }));
+    StartWithPage(AfterGate(
+        "working", "b2c('{\"m\":1,\"s\":5}');" + AfterGate("login", "b2c('{\"m\":1,\"s\":4}');")));
+    EXPECT_TRUE(Eventually([&] { return StripShows("back_login.png"); }));
+    intranet->Release("working");
+    EXPECT_TRUE(Eventually([&] { return StripShows("back_all.png"); }));
+    intranet->Release("login");
+    EXPECT_TRUE(Eventually([&] { return StripShows("back_login.png"); }));
 }
 
 TEST_F(FrameE2eTest, WithoutItsImagesTheStripShowsTheBackground) {
-    StartWithPage("setTimeout(function () { b2c('{\"m\":1,\"s\":5}'); }, 1500);");
+    StartWithPage(AfterGate("look", "b2c('{\"m\":1,\"s\":5}');"));
     std::filesystem::remove(host->Folder() + "/ZURizOdo/back_login.png");
     std::filesystem::remove(host->Folder() + "/ZURizOdo/back_all.png");
+    intranet->Release("look");
     ASSERT_TRUE(host->WaitForTrace("json:{\"m\":1,\"s\":5}\n"));
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(Eventually([&] {
         return Pixel(window, 2, 2) == kBackground && Pixel(window, 600, 10) == kBackground;
     }));
     EXPECT_TRUE(host->Running());
@@ -89,15 +110,12 @@ TEST_F(FrameE2eTest, WithoutItsImagesTheStripShowsTheBackground) {
 TEST_F(FrameE2eTest, DraggingTheStripMovesTheWindow) {
     StartWithPage();
     const WindowGeometry before = GetWindowGeometry(display, window);
-    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(before.x + 500) + " " +
-                        std::to_string(before.y + 8) +
-                        " mousedown 1 sleep 0.2 mousemove_relative -- 60 40 sleep 0.2"
-                        " mousemove_relative -- 60 40 sleep 0.3 mouseup 1"));
-    EXPECT_TRUE(WaitUntil([&] {
-        const WindowGeometry after = GetWindowGeometry(display, window);
-        return after.x == before.x + 120 && after.y == before.y + 80;
-    })) << GetWindowGeometry(display, window).x
-        << "," << GetWindowGeometry(display, window).y;
+    EXPECT_TRUE(Drag(before.x + 500, before.y + 8, 120, 80,
+                     [&] {
+                         const WindowGeometry after = GetWindowGeometry(display, window);
+                         return after.x == before.x + 120 && after.y == before.y + 80;
+                     }))
+        << GetWindowGeometry(display, window).x << "," << GetWindowGeometry(display, window).y;
 }
 
 TEST_F(FrameE2eTest, TheBottomRightCornerResizesAndTheSizeStaysAboveTheMinimum) {
@@ -105,21 +123,34 @@ TEST_F(FrameE2eTest, TheBottomRightCornerResizesAndTheSizeStaysAboveTheMinimum) 
     const WindowGeometry before = GetWindowGeometry(display, window);
     // The corner pixel belongs to the host (system border) even over the browser.
     const int cx = before.x + before.width - 1, cy = before.y + before.height - 1;
-    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(cx) + " " + std::to_string(cy) +
-                        " mousedown 1 sleep 0.2 mousemove_relative -- 100 60 sleep 0.2"
-                        " mousemove_relative -- 100 60 sleep 0.3 mouseup 1"));
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(Drag(cx, cy, 200, 120, [&] {
         const WindowGeometry after = GetWindowGeometry(display, window);
         return after.width == before.width + 200 && after.height == before.height + 120;
     }));
-    EXPECT_TRUE(WaitUntil([&] { return Pixel(window, 1221, 885) == 0x2060C0; }));
+    EXPECT_TRUE(Eventually([&] { return Pixel(window, 1221, 885) == 0x2060C0; }));
 
+    // Every size the window takes is recorded; the window manager handles the
+    // requests in order, so once the second one shows, the first was handled.
+    XSelectInput(display, window, StructureNotifyMask);
     XResizeWindow(display, window, 800, 600);
+    XResizeWindow(display, window, 1100, 800);
     XFlush(display);
-    usleep(500000);
-    const WindowGeometry small = GetWindowGeometry(display, window);
-    EXPECT_GE(small.width, 1024);
-    EXPECT_GE(small.height, 768);
+    int narrowest = INT_MAX, lowest = INT_MAX;
+    auto record = [&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display, window, ConfigureNotify, &event)) {
+            narrowest = std::min(narrowest, event.xconfigure.width);
+            lowest = std::min(lowest, event.xconfigure.height);
+        }
+    };
+    ASSERT_TRUE(Eventually([&] {
+        record();
+        const WindowGeometry g = GetWindowGeometry(display, window);
+        return g.width == 1100 && g.height == 800;
+    }));
+    record();
+    EXPECT_GE(narrowest, 1024);
+    EXPECT_GE(lowest, 768);
 }
 
 TEST_F(FrameE2eTest, ThePointerShowsTheResizeCursorOverEdgesAndCorners) {
@@ -127,20 +158,18 @@ TEST_F(FrameE2eTest, ThePointerShowsTheResizeCursorOverEdgesAndCorners) {
     // the window was mapped under has not entered anything the toolkit tracks.
     ASSERT_TRUE(Xdotool("mousemove 0 0"));
     StartWithPage();
-    ASSERT_TRUE(WaitUntil([&] { return Pixel(window, 2, 17) == 0x2060C0; }, 15000));
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 2, 17) == 0x2060C0; }));
     const WindowGeometry g = GetWindowGeometry(display, window);
     // True once the pointer at window (x, y) shows the cursor named `expected`.
     auto cursorAt = [&](int x, int y, const std::string& expected) {
         Xdotool("mousemove " + std::to_string(g.x + x) + " " + std::to_string(g.y + y));
-        return WaitUntil(
-            [&] {
-                XFixesCursorImage* image = XFixesGetCursorImage(display);
-                const bool shown =
-                    image != nullptr && image->name != nullptr && expected == image->name;
-                if (image != nullptr) XFree(image);
-                return shown;
-            },
-            2000);
+        return Eventually([&] {
+            XFixesCursorImage* image = XFixesGetCursorImage(display);
+            const bool shown =
+                image != nullptr && image->name != nullptr && expected == image->name;
+            if (image != nullptr) XFree(image);
+            return shown;
+        });
     };
     EXPECT_TRUE(cursorAt(g.width - 1, 400, "e-resize"));
     EXPECT_TRUE(cursorAt(0, 400, "w-resize"));

@@ -15,6 +15,7 @@
 
 #include "platform/ProcessInfo.h"
 #include "platform/TopLevelWindows.h"
+#include "platform/XErrorTrap.h"
 #include "protocol/HostWindowTitle.h"
 #include "tests/e2e/HostProcess.h"
 #include "tests/support/TestDisplay.h"
@@ -81,6 +82,24 @@ Window WaitForHostWindow(Display* display, int timeoutMs) {
     return found;
 }
 
+std::set<Window> MappedPopups(Display* display) {
+    std::set<Window> popups;
+    // A pop-up may go away between the listing and the question.
+    XErrorTrap trap(display);
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return popups;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.override_redirect && attributes.map_state == IsViewable)
+            popups.insert(children[i]);
+    }
+    if (children != nullptr) XFree(children);
+    return popups;
+}
+
 WindowGeometry GetWindowGeometry(Display* display, Window window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
@@ -140,4 +159,13 @@ bool ProcessAlive(pid_t pid) {
     if (!std::getline(stat, line)) return false;
     const auto close = line.rfind(')');
     return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
+}
+
+bool HoldsFileOpen(pid_t pid, const std::string& path) {
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        if (fs::read_symlink(entry.path(), error) == path) return true;
+    }
+    return false;
 }

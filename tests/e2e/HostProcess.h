@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,9 @@ public:
     const std::string& Folder() const { return m_dir.path(); }
     std::string Trace() const;
     // Waits until the trace holds `text`.
-    bool WaitForTrace(const std::string& text, int timeoutMs = 10000) const;
+    bool WaitForTrace(const std::string& text, int timeoutMs = 30000) const;
     // Waits for the process to end; its wait status, or -1 on time-out.
-    int WaitForExit(int timeoutMs = 10000);
+    int WaitForExit(int timeoutMs = 30000);
     bool Running();
     pid_t Pid() const { return m_pid; }
 
@@ -37,7 +38,10 @@ private:
 };
 
 // The host's top-level client window, once it is shown (0 on time-out).
-Window WaitForHostWindow(Display* display, int timeoutMs = 15000);
+Window WaitForHostWindow(Display* display, int timeoutMs);
+
+// Mapped override-redirect windows on the root: menus and other pop-ups.
+std::set<Window> MappedPopups(Display* display);
 
 // Window geometry in root coordinates.
 struct WindowGeometry {
@@ -52,5 +56,7 @@ bool HasNetWmState(Display* display, Window window, const char* state);
 
 // Child processes of `pid` that run WebKit's web process.
 std::vector<pid_t> WebProcessesOf(pid_t pid);
+// True while process `pid` holds a file descriptor open on `path`.
+bool HoldsFileOpen(pid_t pid, const std::string& path);
 // True while `pid` exists and is not a zombie.
 bool ProcessAlive(pid_t pid);

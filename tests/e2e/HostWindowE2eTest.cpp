@@ -27,7 +27,7 @@ TEST_F(HostE2eTest, ShowsTheTitledGreyWindowCentredAtItsStartSize) {
     EXPECT_EQ(geometry.height, 768);
 
     // The frame line inside the system border shows the background brush.
-    ASSERT_TRUE(WaitUntil([&] { return Pixel(window, 1, 400) == kBackground; }));
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 1, 400) == kBackground; }));
     EXPECT_EQ(Pixel(window, 1022, 400), kBackground);
     EXPECT_EQ(Pixel(window, 500, 766), kBackground);
     EXPECT_NE(Pixel(window, 0, 400), kBackground);  // the system border itself
@@ -81,7 +81,7 @@ TEST_F(HostE2eTest, OpensTheIntranetEndpointWhenItsProbeConnects) {
     StartPublic();
     intranet->Serve("/", ColourPage("#208040"));
     ASSERT_NE(StartHost(), 0u) << host->Trace();
-    EXPECT_TRUE(WaitUntil([&] { return intranet->WasRequested("/"); }, 10000));
+    EXPECT_TRUE(Eventually([&] { return intranet->WasRequested("/"); }));
     EXPECT_GE(intranet->SilentConnections(), 1);  // the probe: connect, half-close, no data
     EXPECT_FALSE(publicServer->WasRequested("/"));
 }
@@ -90,10 +90,10 @@ TEST_F(HostE2eTest, OpensThePublicEndpointWhenTheIntranetIsUnreachable) {
     StartPublic();
     publicServer->Serve("/", ColourPage("#204080"));
     ASSERT_NE(StartHost(), 0u) << host->Trace();
-    EXPECT_TRUE(WaitUntil([&] { return publicServer->WasRequested("/"); }, 10000));
-    EXPECT_NE(host->Trace().find("Connect 127.0.0.1:" + std::to_string(VARNHOLT_E2E_INTRANET_PORT) +
-                                 " error err:111\n"),
-              std::string::npos)
+    EXPECT_TRUE(Eventually([&] { return publicServer->WasRequested("/"); }));
+    EXPECT_NE(
+        host->Trace().find("Connect 127.0.0.1:" + std::to_string(down.Port()) + " error err:111\n"),
+        std::string::npos)
         << host->Trace();
 }
 
