@@ -37,11 +37,18 @@ HostProcess::~HostProcess() {
 
 pid_t HostProcess::Start(const std::vector<std::string>& environment) {
     const std::string trace = m_dir / "trace.txt";
+    // A profile of its own (the engine's cache and site data), as a fresh user
+    // has: hosts of other tests, or of a suite on another display, share nothing.
+    const std::string profile = m_dir / "profile";
+    std::vector<std::string> own = {"XDG_CACHE_HOME=" + profile + "/cache",
+                                    "XDG_DATA_HOME=" + profile + "/data",
+                                    "XDG_CONFIG_HOME=" + profile + "/config"};
+    own.insert(own.end(), environment.begin(), environment.end());
     m_pid = fork();
     if (m_pid == 0) {
         const int fd = open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
         dup2(fd, STDERR_FILENO);
-        for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+        for (const std::string& entry : own) putenv(const_cast<char*>(entry.c_str()));
         // Started from the test, as from a shell: the parent is not the host.
         execl(m_exe.c_str(), m_exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);
