@@ -1,7 +1,5 @@
 #include "tests/e2e/ConsoleServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,25 +8,9 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "tests/support/LoopbackPorts.h"
+
 namespace {
-
-// A loopback TCP socket bound to a port the system picks; its port in `port`.
-int BindLoopback(int* port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("cannot bind a loopback port");
-    *port = ntohs(address.sin_port);
-    return fd;
-}
-
-std::string LoopbackUrl(int port) {
-    return "http://127.0.0.1:" + std::to_string(port);
-}
 
 // Long enough for any test; a page left at a closed gate gets its answer then.
 constexpr auto kGateDeadline = std::chrono::seconds(120);
@@ -53,16 +35,6 @@ void ConsoleServer::Release(const std::string& name) {
 bool ConsoleServer::Released(const std::string& gate) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_released.count(gate) > 0;
-}
-
-RefusingPort::RefusingPort() : m_socket(BindLoopback(&m_port)) {}
-
-RefusingPort::~RefusingPort() {
-    close(m_socket);
-}
-
-std::string RefusingPort::Url() const {
-    return LoopbackUrl(m_port);
 }
 
 ConsoleServer::~ConsoleServer() {

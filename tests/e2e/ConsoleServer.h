@@ -52,20 +52,3 @@ private:
     std::vector<std::string> m_requests;
     std::thread m_thread;
 };
-
-// A loopback port that refuses connections: bound, never listening, and held
-// so that no other process takes it meanwhile.
-class RefusingPort {
-public:
-    RefusingPort();
-    ~RefusingPort();
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    int Port() const { return m_port; }
-    std::string Url() const;
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};

@@ -13,9 +13,10 @@ void HostE2eTest::SetUp() {
 }
 
 Window HostE2eTest::StartHost(std::vector<std::string> environment) {
-    environment.push_back("VARNHOLT_INTRANET_URL=" + (intranet ? intranet->Url() : down.Url()));
+    environment.push_back("VARNHOLT_INTRANET_URL=" +
+                          (intranet ? intranet->Url() : LoopbackUrl(down.port())));
     environment.push_back("VARNHOLT_PUBLIC_URL=" +
-                          (publicServer ? publicServer->Url() : down.Url()));
+                          (publicServer ? publicServer->Url() : LoopbackUrl(down.port())));
     host->Start(environment);
     return WaitForHostWindow(display, kDeadlineMs);
 }

@@ -7,6 +7,7 @@
 
 #include "tests/e2e/ConsoleServer.h"
 #include "tests/e2e/HostProcess.h"
+#include "tests/support/LoopbackPorts.h"
 #include "tests/support/TestDisplay.h"
 
 // How long a test waits for the product's next event: generous, so a loaded

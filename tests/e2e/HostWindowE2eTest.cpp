@@ -92,7 +92,7 @@ TEST_F(HostE2eTest, OpensThePublicEndpointWhenTheIntranetIsUnreachable) {
     ASSERT_NE(StartHost(), 0u) << host->Trace();
     EXPECT_TRUE(Eventually([&] { return publicServer->WasRequested("/"); }));
     EXPECT_NE(
-        host->Trace().find("Connect 127.0.0.1:" + std::to_string(down.Port()) + " error err:111\n"),
+        host->Trace().find("Connect 127.0.0.1:" + std::to_string(down.port()) + " error err:111\n"),
         std::string::npos)
         << host->Trace();
 }

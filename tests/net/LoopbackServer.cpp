@@ -1,30 +1,13 @@
 #include "tests/net/LoopbackServer.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace {
-
-// Binds a fresh socket to 127.0.0.1 with a port the system picks.
-int BindLoopback(int* port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    *port = ntohs(address.sin_port);
-    return fd;
-}
-
-}  // namespace
+#include "tests/support/LoopbackPorts.h"
 
 LoopbackServer::LoopbackServer(Close close) : m_close(close) {
     m_listener = BindLoopback(&m_port);
@@ -63,12 +46,4 @@ void LoopbackServer::Serve() {
     }
     close(m_connection);
     m_connection = -1;
-}
-
-RefusingPort::RefusingPort() {
-    m_socket = BindLoopback(&m_port);
-}
-
-RefusingPort::~RefusingPort() {
-    close(m_socket);
 }

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "tests/support/LoopbackPorts.h"
+
 // A one-connection TCP server on 127.0.0.1 at a free port. It accepts, sends a
 // few bytes and then closes as soon as the client half-closes, or never closes
 // until it is destroyed.
@@ -27,20 +29,4 @@ private:
     int m_stop[2] = {-1, -1};
     int m_connection = -1;
     std::thread m_thread;
-};
-
-// A port on 127.0.0.1 that is bound but not listening, so connecting to it is
-// refused for as long as this object lives.
-class RefusingPort {
-public:
-    RefusingPort();
-    ~RefusingPort();
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
 };
