@@ -1,24 +1,20 @@
 #include "app/Endpoints.h"
 
-#ifdef VARNHOLT_TEST_ENDPOINTS
 #include <cstdlib>
 
 namespace {
 
-// Test servers listen on ports the system picks, known only at run time.
-std::string FromEnvironment(const char* name, const char* builtIn) {
-    const char* value = getenv(name);
-    return value != nullptr ? value : builtIn;
+std::string Endpoint([[maybe_unused]] const char* variable, const char* builtIn) {
+#ifdef VARNHOLT_TEST_ENDPOINTS
+    // Test servers listen on ports the system picks, known only at run time.
+    if (const char* value = getenv(variable)) return value;
+#endif
+    return builtIn;
 }
 
 }  // namespace
 
 ServiceEndpoints BuiltInEndpoints() {
-    return {FromEnvironment("VARNHOLT_INTRANET_URL", VARNHOLT_INTRANET_URL),
-            FromEnvironment("VARNHOLT_PUBLIC_URL", VARNHOLT_PUBLIC_URL)};
+    return {Endpoint("VARNHOLT_INTRANET_URL", VARNHOLT_INTRANET_URL),
+            Endpoint("VARNHOLT_PUBLIC_URL", VARNHOLT_PUBLIC_URL)};
 }
-#else
-ServiceEndpoints BuiltInEndpoints() {
-    return {VARNHOLT_INTRANET_URL, VARNHOLT_PUBLIC_URL};
-}
-#endif

@@ -174,10 +174,6 @@ int CVarnholtDlg::OnNcHitTest(int x, int y) const {
     return m_chrome->HitTest(x, y, IsZoomed());
 }
 
-void CVarnholtDlg::OnSetCursor(double x, double y) {
-    m_chrome->ShowCursorFor(OnNcHitTest(static_cast<int>(x), static_cast<int>(y)));
-}
-
 void CVarnholtDlg::OnNcLButtonDown(int hit, int x, int y) {
     if (IsZoomed()) return;
     if (const unsigned command = SysCommandForHit(hit)) OnSysCommand(command, x, y);
@@ -227,7 +223,9 @@ gboolean CVarnholtDlg::OnButtonPressSignal(GtkWidget*, GdkEventButton* event, gp
 }
 
 gboolean CVarnholtDlg::OnMotionSignal(GtkWidget*, GdkEventMotion* event, gpointer self) {
-    static_cast<CVarnholtDlg*>(self)->OnSetCursor(event->x_root, event->y_root);
+    auto* dlg = static_cast<CVarnholtDlg*>(self);
+    dlg->m_chrome->ShowCursorFor(
+        dlg->OnNcHitTest(static_cast<int>(event->x_root), static_cast<int>(event->y_root)));
     return FALSE;
 }
 

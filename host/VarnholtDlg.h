@@ -53,8 +53,6 @@ private:
     void OnDestroy();
     bool OnCopyData(const CopyDataEnvelope& envelope);
     int OnNcHitTest(int x, int y) const;
-    // The cursor for the pointer at screen point (x, y) over the host's own area.
-    void OnSetCursor(double x, double y);
     void OnNcLButtonDown(int hit, int x, int y);
     void OnLButtonDown(int x, int y);
 
