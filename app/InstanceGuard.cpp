@@ -1,6 +1,6 @@
 #include "app/InstanceGuard.h"
 
 bool InstanceGuardPasses(const std::string& ownPath, const std::string& parentPath,
-                         const std::function<bool()>& hostWindowExists) {
-    return ownPath == parentPath || !hostWindowExists();
+                         const std::function<bool()>& anotherHostRuns) {
+    return ownPath == parentPath || !anotherHostRuns();
 }

@@ -10,8 +10,8 @@
 #include "app/InstanceGuard.h"
 #include "base/DebugTrace.h"
 #include "host/VarnholtDlg.h"
+#include "platform/HostSelection.h"
 #include "platform/ProcessInfo.h"
-#include "platform/TopLevelWindows.h"
 #include "protocol/HostWindowTitle.h"
 
 CVarnholtApp& CVarnholtApp::Instance() {
@@ -19,13 +19,21 @@ CVarnholtApp& CVarnholtApp::Instance() {
     return theApp;
 }
 
+CVarnholtApp::CVarnholtApp() = default;
+CVarnholtApp::~CVarnholtApp() = default;
+
 void CVarnholtApp::RunInstanceGuard() {
     std::string own, parent;
     const uint32_t parentId = GetParentProcessId(static_cast<uint32_t>(getpid()));
     GetProcessExePath(static_cast<uint32_t>(getpid()), own);
     GetProcessExePath(parentId, parent);
     DebugTrace("Me:%s;Father:%s\n", own.c_str(), parent.c_str());
-    if (!InstanceGuardPasses(own, parent, [] { return TopLevelWindowExists(kHostWindowTitle); })) {
+    m_claim = std::make_unique<HostSelection>();
+    const auto anotherHostRuns = [this] {
+        return m_claim->Take() == HostSelection::Claim::HeldByAnother;
+    };
+    if (!InstanceGuardPasses(own, parent, anotherHostRuns)) {
+        m_claim->BringOwnerForward(kHostWindowTitle);
         DebugTrace("EXIT Me:%s;Father:%s\n", own.c_str(), parent.c_str());
         exit(0);
     }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "host/ServiceEndpoints.h"
+
+class HostSelection;
 
 // The process's start-up: the instance guard, the toolkit, the screen size, the
 // host window run until it closes, then the clean-up.
@@ -18,7 +22,10 @@ public:
     int m_nScreenWidth = 0;
 
 private:
-    CVarnholtApp() = default;
+    CVarnholtApp();
+    ~CVarnholtApp();
     void RunInstanceGuard();
     int m_exitCode = 0;
+    // Held until the process ends: the display-wide mark that this host runs.
+    std::unique_ptr<HostSelection> m_claim;
 };

@@ -2,25 +2,28 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <chrono>
+#include <optional>
 
 #include "host/browser/WebRuntime.h"
 #include "host/net/Communication.h"
 #include "host/respack/ResourceExtractor.h"
 #include "host/respack/Unzipper.h"
-#include "protocol/FieldSplitter.h"
+#include "protocol/ProbeTarget.h"
+
+namespace {
+
+// No window exists while the probe runs: a peer that accepts and then holds the
+// connection open must not hold up start-up, and the connection was made anyway.
+constexpr std::chrono::milliseconds kProbeCloseTimeout{500};
+
+}  // namespace
 
 bool ProbeIntranetEndpoint(const std::string& intranetUrl) {
-    const char* rest = strstr(intranetUrl.c_str(), "://");
-    if (rest == nullptr) return false;
-    rest += 3;
-    std::string host;
-    std::string port = "80";
-    SplitField(rest, ':', 0, 1, host);
-    SplitField(rest, ':', 1, 1, port);
-    Communicate::CCommunication probe(0, 1000);
-    const bool connected = probe.ConnectTo(host, atoi(port.c_str()));
+    const std::optional<ProbeTarget> target = ProbeTargetOf(intranetUrl);
+    if (!target) return false;
+    Communicate::CCommunication probe(0, kProbeCloseTimeout);
+    const bool connected = probe.ConnectTo(target->host, target->port);
     probe.Disconnect();
     return connected;
 }

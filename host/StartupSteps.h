@@ -14,8 +14,10 @@ class CWebRuntime;
 // reports failure to its caller beyond its result: a failed step shows only as
 // a missing feature.
 
-// Probes the host and port of the intranet URL with a TCP connect and a
-// graceful close; true when the connection was made.
+// Probes the host and port of the intranet URL with a TCP connect (name lookup
+// included, bounded by the probe's connect deadline) and a graceful close of at
+// most half a second; true when the connection was made, whether or not the
+// peer closed in time.
 bool ProbeIntranetEndpoint(const std::string& intranetUrl);
 
 // The URL the browser starts with.

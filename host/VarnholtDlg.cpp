@@ -7,6 +7,7 @@
 
 #include "host/AboutDlg.h"
 #include "host/BridgeCommandSink.h"
+#include "host/ConsoleKeeper.h"
 #include "host/FrameChrome.h"
 #include "host/StartupSteps.h"
 #include "host/WindowCommands.h"
@@ -18,6 +19,7 @@
 #include "host/geometry/SystemCommands.h"
 #include "platform/CopyDataTransport.h"
 #include "platform/ProcessInfo.h"
+#include "protocol/HostMessages.h"
 #include "protocol/HostWindowTitle.h"
 
 CVarnholtDlg::CVarnholtDlg(ServiceEndpoints endpoints, int screenWidth, int screenHeight)
@@ -61,6 +63,7 @@ void CVarnholtDlg::DoModal() {
                      this);
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(&CVarnholtDlg::OnWindowStateSignal),
                      this);
+    g_signal_connect(m_window, "focus-in-event", G_CALLBACK(&CVarnholtDlg::OnFocusInSignal), this);
     g_signal_connect(m_window, "destroy", G_CALLBACK(&CVarnholtDlg::OnDestroySignal), this);
 
     // The X window exists, hidden and untitled, before initialisation runs.
@@ -94,8 +97,14 @@ bool CVarnholtDlg::OnInitDialog() {
     m_clientHeight = m_rcWindow.Height() - 2 * kSystemBorder;
 
     m_client = std::make_shared<CSimpleClient>();
+    const std::string& url = StartUrl(m_endpoints, m_bIntranet);
     m_runtime = StartBrowser(m_strExeDir, m_endpoints, GTK_LAYOUT(m_layout), BrowserRectangle(),
-                             m_client, StartUrl(m_endpoints, m_bIntranet));
+                             m_client, url);
+    m_runtime->OnMessage([this](const std::string& name) {
+        if (name == kNewOrderAnnouncement) OnNewOrder();
+    });
+    if (WebKitWebView* browser = m_client->GetBrowser())
+        m_keeper = std::make_unique<CConsoleKeeper>(browser, m_endpoints, url);
 
     m_brushBack = GdkRGBA{70 / 255.0, 70 / 255.0, 70 / 255.0, 1.0};
     // The timer has no handler of its own; it only keeps the one-second tick.
@@ -120,7 +129,9 @@ void CVarnholtDlg::InvalidateClientRect(const Rect& rect) {
 }
 
 bool CVarnholtDlg::IsZoomed() const {
-    return (m_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    // A minimised window is not zoomed, whatever it returns to.
+    return (m_state & GDK_WINDOW_STATE_MAXIMIZED) != 0 &&
+           (m_state & GDK_WINDOW_STATE_ICONIFIED) == 0;
 }
 
 void CVarnholtDlg::OnSize() {
@@ -146,6 +157,7 @@ void CVarnholtDlg::OnSysCommand(unsigned nID, int x, int y) {
 void CVarnholtDlg::OnDestroy() {
     if (m_timer != 0) g_source_remove(m_timer);
     m_timer = 0;
+    m_keeper.reset();
     if (m_client != nullptr) {
         if (WebKitWebView* browser = m_client->GetBrowser())
             gtk_widget_destroy(GTK_WIDGET(browser));
@@ -168,6 +180,12 @@ bool CVarnholtDlg::OnCopyData(const CopyDataEnvelope& envelope) {
     }
     gtk_widget_queue_draw(m_window);
     return false;
+}
+
+void CVarnholtDlg::OnNewOrder() {
+    const bool iconic = (m_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (iconic || !gtk_window_is_active(GTK_WINDOW(m_window)))
+        gtk_window_set_urgency_hint(GTK_WINDOW(m_window), TRUE);
 }
 
 int CVarnholtDlg::OnNcHitTest(int x, int y) const {
@@ -253,6 +271,11 @@ gboolean CVarnholtDlg::OnKeyPressSignal(GtkWidget* widget, GdkEventKey* event, g
 
 gboolean CVarnholtDlg::OnWindowStateSignal(GtkWidget*, GdkEventWindowState* event, gpointer self) {
     static_cast<CVarnholtDlg*>(self)->m_state = event->new_window_state;
+    return FALSE;
+}
+
+gboolean CVarnholtDlg::OnFocusInSignal(GtkWidget* widget, GdkEventFocus*, gpointer) {
+    gtk_window_set_urgency_hint(GTK_WINDOW(widget), FALSE);
     return FALSE;
 }
 

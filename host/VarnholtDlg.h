@@ -8,6 +8,7 @@
 #include "host/ServiceEndpoints.h"
 #include "host/geometry/FrameGeometry.h"
 
+class CConsoleKeeper;
 class CFrameChrome;
 class CSimpleClient;
 class CWebRuntime;
@@ -52,6 +53,8 @@ private:
     void OnSysCommand(unsigned nID, int x, int y);
     void OnDestroy();
     bool OnCopyData(const CopyDataEnvelope& envelope);
+    // A new order sounded: a window the operator is not looking at asks for attention.
+    void OnNewOrder();
     int OnNcHitTest(int x, int y) const;
     void OnNcLButtonDown(int hit, int x, int y);
     void OnLButtonDown(int x, int y);
@@ -69,6 +72,7 @@ private:
     static gboolean OnMotionSignal(GtkWidget*, GdkEventMotion* event, gpointer self);
     static gboolean OnKeyPressSignal(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean OnWindowStateSignal(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    static gboolean OnFocusInSignal(GtkWidget*, GdkEventFocus*, gpointer self);
     static void OnDestroySignal(GtkWidget*, gpointer self);
     static GdkFilterReturn CopyDataFilter(GdkXEvent* xevent, GdkEvent*, gpointer self);
 
@@ -79,6 +83,7 @@ private:
     GtkWidget* m_layout = nullptr;  // fills the window; places the web view
     std::unique_ptr<CFrameChrome> m_chrome;
     std::unique_ptr<CWebRuntime> m_runtime;
+    std::unique_ptr<CConsoleKeeper> m_keeper;
     std::unique_ptr<CWindowMenu> m_menu;
     GdkWindowState m_state = GdkWindowState(0);
     guint m_timer = 0;

@@ -26,7 +26,11 @@ void CarryOutWindowCommand(GtkWindow* window, unsigned command, int x, int y,
                            GdkWindowState state) {
     switch (command & 0xFFF0) {
         case SC_MINIMIZE: gtk_window_iconify(window); break;
-        case SC_MAXIMIZE: gtk_window_maximize(window); break;
+        case SC_MAXIMIZE:
+            // Maximising a minimised window shows it again, maximised.
+            if (state & GDK_WINDOW_STATE_ICONIFIED) gtk_window_deiconify(window);
+            gtk_window_maximize(window);
+            break;
         case SC_RESTORE:
             if (state & GDK_WINDOW_STATE_ICONIFIED) gtk_window_deiconify(window);
             if (state & GDK_WINDOW_STATE_MAXIMIZED) gtk_window_unmaximize(window);

@@ -121,11 +121,3 @@ Window FindShownTopLevelWindow(Display* display, const std::string& title) {
     }
     return None;
 }
-
-bool TopLevelWindowExists(const std::string& title) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    const bool exists = !FindTopLevelWindows(display, title).empty();
-    XCloseDisplay(display);
-    return exists;
-}

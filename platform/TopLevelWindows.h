@@ -22,6 +22,3 @@ bool IsTopLevelWindowEnabled(Display* display, Window window);
 
 // First window with the title that is alive, enabled and visible, or 0.
 Window FindShownTopLevelWindow(Display* display, const std::string& title);
-
-// Opens its own connection to the default display; false without a display.
-bool TopLevelWindowExists(const std::string& title);

@@ -9,4 +9,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libcjson-dev libminizip-dev zlib1g-dev \
     libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
     fonts-wqy-microhei python3 \
-    libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils imagemagick
+    libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils imagemagick \
+    pulseaudio pulseaudio-utils

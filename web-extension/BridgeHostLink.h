@@ -21,4 +21,8 @@ public:
     // Returns once the host has handled the envelope, or as soon as the window
     // turns out to be gone.
     virtual HostSendResult Send(HostWindowId host, const CopyDataEnvelope& envelope) = 0;
+
+    // Tells the host that a new-order sound started, so that a window the
+    // operator is not looking at can ask for attention. Never waits.
+    virtual void AnnounceNewOrder() = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <gst/gst.h>
 
+#include <cstring>
 #include <utility>
 
+#include "base/DebugTrace.h"
 #include "platform/ProcessInfo.h"
 
 namespace {
@@ -12,6 +14,9 @@ constexpr size_t kMaxPathBytes = 260;
 
 // All calls come from the web process's main thread, so no lock guards these.
 GstElement* g_pipeline = nullptr;
+std::string g_path;
+// Several elements may report one fault; the first names its cause.
+bool g_failureTraced = false;
 std::string g_folder;
 std::string g_sinkFactory;
 
@@ -20,11 +25,51 @@ void InitGStreamerOnce() {
     (void)initialised;
 }
 
-// Runs on the main context: errors are posted from streaming threads, where
-// changing the pipeline's state could deadlock.
-gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer pipeline) {
+void TraceFailure(const std::string& path, const char* cause) {
+    if (g_failureTraced) return;
+    g_failureTraced = true;
+    DebugTrace("Sound %s failed: %s\n", path.c_str(), cause);
+}
+
+void TraceFailure(const std::string& path, GstMessage* message) {
+    GError* error = nullptr;
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
-        gst_element_set_state(GST_ELEMENT(pipeline), GST_STATE_NULL);
+        gst_message_parse_error(message, &error, nullptr);
+    else
+        gst_message_parse_warning(message, &error, nullptr);
+    TraceFailure(path, error != nullptr ? error->message : "unknown error");
+    g_clear_error(&error);
+}
+
+// Without a usable device the default sink warns and swaps in a fake sink that
+// plays on in silence; nothing else tells that the sound is not heard.
+bool IsDefaultSinkFallback(GstMessage* message) {
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_WARNING || !GST_IS_ELEMENT(message->src))
+        return false;
+    GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(message->src));
+    return factory != nullptr &&
+           std::strcmp(gst_plugin_feature_get_name(factory), "autoaudiosink") == 0;
+}
+
+// Runs on the main context: errors and the end are posted from streaming
+// threads, where changing the pipeline's state could deadlock.
+gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer pipeline) {
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_ERROR:
+            TraceFailure(g_path, message);
+            gst_element_set_state(GST_ELEMENT(pipeline), GST_STATE_NULL);
+            break;
+        case GST_MESSAGE_WARNING:
+            // Left to run: unheard, it still ends as a heard sound would.
+            if (IsDefaultSinkFallback(message)) TraceFailure(g_path, message);
+            break;
+        case GST_MESSAGE_EOS:
+            // A finished pipeline left in PLAYING keeps its audio stream open,
+            // so the sound server never lets the device idle.
+            gst_element_set_state(GST_ELEMENT(pipeline), GST_STATE_NULL);
+            break;
+        default: break;
+    }
     return G_SOURCE_CONTINUE;
 }
 
@@ -39,12 +84,17 @@ void DiscardPipeline() {
     g_pipeline = nullptr;
 }
 
-GstElement* MakePipeline(const std::string& path) {
+// Null with `cause` set when a part is missing.
+GstElement* MakePipeline(const std::string& path, std::string& cause) {
     gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
-    if (uri == nullptr) return nullptr;
+    if (uri == nullptr) {
+        cause = "no URI for the path";
+        return nullptr;
+    }
     GstElement* pipeline = gst_element_factory_make("playbin", "notification-sound");
     if (pipeline == nullptr) {
         g_free(uri);
+        cause = "no playbin element";
         return nullptr;
     }
     gst_object_ref_sink(pipeline);
@@ -54,10 +104,13 @@ GstElement* MakePipeline(const std::string& path) {
     gst_util_set_object_arg(G_OBJECT(pipeline), "flags", "audio+soft-volume");
     if (!g_sinkFactory.empty()) {
         GstElement* sink = gst_element_factory_make(g_sinkFactory.c_str(), nullptr);
-        if (sink != nullptr) {
-            g_object_set(sink, "sync", TRUE, nullptr);
-            g_object_set(pipeline, "audio-sink", sink, nullptr);
+        if (sink == nullptr) {
+            gst_object_unref(pipeline);
+            cause = "no audio sink element " + g_sinkFactory;
+            return nullptr;
         }
+        g_object_set(sink, "sync", TRUE, nullptr);
+        g_object_set(pipeline, "audio-sink", sink, nullptr);
     }
     return pipeline;
 }
@@ -74,23 +127,42 @@ bool NotificationSoundPath(const std::string& folder, const char* fileName, std:
 
 bool PlayNotificationSound(const char* fileName) {
     DiscardPipeline();
-    std::string path;
-    if (!NotificationSoundPath(g_folder.empty() ? ExecutableFolder() : g_folder, fileName, path))
+    g_failureTraced = false;
+    const std::string folder = g_folder.empty() ? ExecutableFolder() : g_folder;
+    if (!NotificationSoundPath(folder, fileName, g_path)) {
+        g_path = folder + "/ZURizOdo/" + (fileName != nullptr ? fileName : "");
+        TraceFailure(g_path, fileName == nullptr || *fileName == '\0'
+                                 ? "no file name"
+                                 : "path does not fit 260 bytes");
         return false;
+    }
     InitGStreamerOnce();
-    GstElement* pipeline = MakePipeline(path);
-    if (pipeline == nullptr) return false;
+    std::string cause;
+    GstElement* pipeline = MakePipeline(g_path, cause);
+    if (pipeline == nullptr) {
+        TraceFailure(g_path, cause.c_str());
+        return false;
+    }
     g_pipeline = pipeline;
     GstBus* bus = gst_element_get_bus(pipeline);
     gst_bus_add_watch(bus, OnBusMessage, pipeline);
-    gst_object_unref(bus);
     // A fresh pipeline starts at the beginning of the file; the state change
     // completes on GStreamer's threads while the caller goes on.
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    const bool started =
+        gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    if (!started) {
+        // Stopping flushes the bus, so the element's own reason is taken first.
+        GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+        if (error != nullptr) {
+            TraceFailure(g_path, error);
+            gst_message_unref(error);
+        } else {
+            TraceFailure(g_path, "could not start playing");
+        }
         gst_element_set_state(pipeline, GST_STATE_NULL);
-        return false;
     }
-    return true;
+    gst_object_unref(bus);
+    return started;
 }
 
 void ReleaseNotificationSound() {

@@ -6,8 +6,12 @@ typedef struct _GstElement GstElement;
 
 // Plays "<folder>/ZURizOdo/<fileName>" from its beginning and returns at once.
 // One player per process: a new request stops and frees the sound before it.
-// False when the path is refused or playback could not even start; a file
-// that turns out unplayable later stays silent.
+// At its end the sound stops, closing its file and audio stream, but the
+// player stays until the next request or release.
+// False when the path is refused or playback could not even start. A sound
+// that cannot be heard, found now or while it plays, writes one trace line
+// "Sound <path> failed: <cause>" to stderr; the main context must run for
+// causes found later.
 bool PlayNotificationSound(const char* fileName);
 
 // Stops the current sound and frees the player; harmless when there is none.
@@ -19,7 +23,8 @@ void ReleaseNotificationSound();
 void SetNotificationSoundFolder(const std::string& folder);
 
 // Audio sink factory for later sounds, e.g. "fakesink" where there is no sound
-// card; it plays in real time. Null goes back to playbin's default sink.
+// card; it plays in real time. A factory that does not exist makes the sounds
+// fail. Null goes back to playbin's default sink.
 void SetNotificationSoundSink(const char* sinkFactory);
 
 // The current pipeline, borrowed, or null: lets tests watch the player.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "protocol/BridgeOrigins.h"
+#include "protocol/HostMessages.h"
 #include "protocol/HostWindowTitle.h"
 #include "web-extension/NotificationSound.h"
 #include "web-extension/PageFunction.h"
@@ -29,8 +30,13 @@ void ReleaseFrameBinding(gpointer data) {
 
 }  // namespace
 
-CSimpleApp::CSimpleApp(const std::string& hostFolder, const std::vector<std::string>& endpointUrls)
-    : m_link(kHostWindowTitle) {
+CSimpleApp::CSimpleApp(WebKitWebExtension* extension, const std::string& hostFolder,
+                       const std::vector<std::string>& endpointUrls)
+    : m_link(kHostWindowTitle, [extension] {
+          webkit_web_extension_send_message_to_context(
+              extension, webkit_user_message_new(kNewOrderAnnouncement, nullptr), nullptr, nullptr,
+              nullptr);
+      }) {
     SetNotificationSoundFolder(hostFolder);
     for (const std::string& url : endpointUrls) {
         if (auto origin = WebOrigin(url)) m_endpointOrigins.push_back(*origin);
@@ -72,7 +78,7 @@ bool CSimpleApp::IsEndpointDocument(const char* uri) const {
 // Called once by the engine when it loads the module into a web process, with
 // the data the host passed: its own folder and the two endpoint URLs.
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
-    WebKitWebExtension*, const GVariant* userData) {
+    WebKitWebExtension* extension, const GVariant* userData) {
     const char* hostFolder = "";
     const char* intranetUrl = "";
     const char* publicUrl = "";
@@ -81,6 +87,6 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
         g_variant_get(data, "(&s&s&s)", &hostFolder, &intranetUrl, &publicUrl);
     // Never destroyed: frames, and with them handlers, live until the process
     // ends, and tearing down the sound player during exit gains nothing.
-    auto* app = new CSimpleApp(hostFolder, {intranetUrl, publicUrl});
+    auto* app = new CSimpleApp(extension, hostFolder, {intranetUrl, publicUrl});
     app->Attach();
 }

@@ -13,7 +13,9 @@
 class CSimpleApp {
 public:
     // `hostFolder` is the host executable's folder, which holds the sounds.
-    CSimpleApp(const std::string& hostFolder, const std::vector<std::string>& endpointUrls);
+    // `extension` carries announcements to the host process.
+    CSimpleApp(WebKitWebExtension* extension, const std::string& hostFolder,
+               const std::vector<std::string>& endpointUrls);
     CSimpleApp(const CSimpleApp&) = delete;
     CSimpleApp& operator=(const CSimpleApp&) = delete;
 

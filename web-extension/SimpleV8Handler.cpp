@@ -33,7 +33,10 @@ bool CSimpleV8Handler::Execute(const std::string& name, size_t argumentCount,
     int s = 0;
     if (!ParseBridgeMessage(text->c_str(), &m, &s)) return false;
     if (m == BRIDGE_GROUP_NOTIFY) {
-        if (s == BRIDGE_NOTIFY_NEW_ORDER) PlayNotificationSound(kNewOrderSound);
+        if (s == BRIDGE_NOTIFY_NEW_ORDER) {
+            PlayNotificationSound(kNewOrderSound);
+            m_link.AnnounceNewOrder();
+        }
         // Written once the sound is under way, so the trace never delays it.
         DebugTrace("Pid:%u json:%s len:%u\n", ProcessId(), text->c_str(),
                    static_cast<unsigned>(text->size()));

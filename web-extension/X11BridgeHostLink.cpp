@@ -5,7 +5,8 @@
 #include "platform/CopyDataTransport.h"
 #include "platform/TopLevelWindows.h"
 
-X11BridgeHostLink::X11BridgeHostLink(std::string hostTitle) : m_hostTitle(std::move(hostTitle)) {}
+X11BridgeHostLink::X11BridgeHostLink(std::string hostTitle, std::function<void()> announceNewOrder)
+    : m_hostTitle(std::move(hostTitle)), m_announceNewOrder(std::move(announceNewOrder)) {}
 
 X11BridgeHostLink::~X11BridgeHostLink() {
     if (m_display != nullptr) XCloseDisplay(m_display);
@@ -25,12 +26,13 @@ HostSendResult X11BridgeHostLink::Send(HostWindowId host, const CopyDataEnvelope
     Display* display = Connection();
     if (display == nullptr) return HostSendResult::Failed;
     switch (SendCopyData(display, host, envelope, nullptr)) {
-        case CopyDataSendResult::Replied:
-            return HostSendResult::Handled;
-        case CopyDataSendResult::HostGone:
-            return HostSendResult::HostGone;
-        case CopyDataSendResult::Failed:
-            break;
+        case CopyDataSendResult::Replied: return HostSendResult::Handled;
+        case CopyDataSendResult::HostGone: return HostSendResult::HostGone;
+        case CopyDataSendResult::Failed: break;
     }
     return HostSendResult::Failed;
+}
+
+void X11BridgeHostLink::AnnounceNewOrder() {
+    if (m_announceNewOrder) m_announceNewOrder();
 }

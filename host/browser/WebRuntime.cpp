@@ -1,8 +1,27 @@
 #include "host/browser/WebRuntime.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/browser/SimpleClient.h"
+
+namespace {
+
+// An operator keeps the console minimised or behind other windows and still
+// relies on its timers (order polling, alerts): no hidden-page slowdown.
+void KeepTimersRunningWhileHidden(WebKitSettings* settings) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        const char* id = webkit_feature_get_identifier(feature);
+        if (g_str_equal(id, "HiddenPageDOMTimerThrottling") ||
+            g_str_equal(id, "PageVisibilityBasedProcessSuppression"))
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+    webkit_feature_list_unref(features);
+}
+
+}  // namespace
 
 CWebRuntime::CWebRuntime(const std::string& exeDir, const std::string& intranetUrl,
                          const std::string& publicUrl)
@@ -22,6 +41,7 @@ void CWebRuntime::CreateBrowser(GtkLayout* parent, const GdkRectangle& bounds,
                                 const std::string& url) {
     if (m_context == nullptr) return;
     GtkWidget* view = webkit_web_view_new_with_context(m_context);
+    KeepTimersRunningWhileHidden(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
     gtk_layout_put(parent, view, 0, 0);
     PlaceBrowser(parent, view, bounds);
     client->OnAfterCreated(WEBKIT_WEB_VIEW(view));
@@ -33,6 +53,20 @@ void CWebRuntime::Shutdown() {
     if (m_context == nullptr) return;
     // Dropping the last reference to the context ends its web processes.
     g_clear_object(&m_context);
+}
+
+void CWebRuntime::OnMessage(std::function<void(const std::string& name)> handler) {
+    if (m_context == nullptr) return;
+    if (!m_messageHandler)
+        g_signal_connect(m_context, "user-message-received",
+                         G_CALLBACK(&CWebRuntime::OnUserMessage), this);
+    m_messageHandler = std::move(handler);
+}
+
+gboolean CWebRuntime::OnUserMessage(WebKitWebContext*, WebKitUserMessage* message, gpointer self) {
+    auto* runtime = static_cast<CWebRuntime*>(self);
+    runtime->m_messageHandler(webkit_user_message_get_name(message));
+    return TRUE;
 }
 
 void PlaceBrowser(GtkLayout* parent, GtkWidget* view, const GdkRectangle& bounds) {

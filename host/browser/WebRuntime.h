@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,8 +27,14 @@ public:
     // Ends every web view and web process of the runtime; later calls do nothing.
     void Shutdown();
 
+    // `handler` gets the name of every message that a web process sends.
+    void OnMessage(std::function<void(const std::string& name)> handler);
+
 private:
+    static gboolean OnUserMessage(WebKitWebContext*, WebKitUserMessage* message, gpointer self);
+
     WebKitWebContext* m_context = nullptr;
+    std::function<void(const std::string&)> m_messageHandler;
 };
 
 // Places a web view in its parent layout; negative sizes, which a client area

@@ -4,5 +4,5 @@
 
 // Writes the embedded resource of type "RC_EXE" named `resourceName` (compared
 // without case) to `targetPath`, replacing any file there. True when every
-// byte was written.
+// byte was written; a file that cannot be written traces its path and why.
 bool ExtractResourceToFile(std::string resourceName, std::string targetPath);

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "base/DebugTrace.h"
 #include "host/respack/DosTime.h"
 #include "host/respack/UnzipPaths.h"
 #include "host/respack/WriteAll.h"
@@ -18,6 +20,18 @@ namespace {
 constexpr unsigned kNameBufferSize = 260;
 constexpr unsigned kCommentBufferSize = 255;
 constexpr unsigned kChunkSize = 20480;
+constexpr char kDamagedEntry[] = "damaged entry";
+
+bool NotExtracted(const std::string& path, const char* cause) {
+    DebugTrace("Resource %s not extracted: %s\n", path.c_str(), cause);
+    return false;
+}
+
+bool MakeOutputFolder(const char* folder) {
+    if (CUnzipper::CreateFolder(folder)) return true;
+    DebugTrace("Resource folder %s not created: %s\n", folder, std::strerror(errno));
+    return false;
+}
 
 }  // namespace
 
@@ -36,6 +50,7 @@ bool CUnzipper::OpenArchive(const char* path) {
     std::string folder = ".";
     ParentFolder(path, &folder);
     if (!CopyPath(folder, m_outputFolder, sizeof m_outputFolder)) {
+        DebugTrace("Resource pack %s not opened: %s\n", path, std::strerror(ENAMETOOLONG));
         CloseArchive();
         return false;
     }
@@ -55,8 +70,8 @@ bool CUnzipper::ExtractAll() {
 }
 
 bool CUnzipper::ExtractTo(const char* folder) {
-    if (m_archive == nullptr || folder == nullptr || !CreateFolder(folder) || EntryCount() == 0 ||
-        !FirstEntry()) {
+    if (m_archive == nullptr || folder == nullptr || !MakeOutputFolder(folder) ||
+        EntryCount() == 0 || !FirstEntry()) {
         return false;
     }
     do {
@@ -109,44 +124,55 @@ bool CUnzipper::ReadEntryInfo(UnzipEntryInfo* info) {
 bool CUnzipper::ExtractEntry(const char* folder) {
     if (m_archive == nullptr) return false;
     if (folder == nullptr) folder = m_outputFolder;
-    if (!CreateFolder(folder)) return false;
+    if (!MakeOutputFolder(folder)) return false;
     UnzipEntryInfo info;
-    if (!ReadEntryInfo(&info) || info.fileName[0] == '\0' || !IsSafeEntryName(info.fileName)) {
-        return false;
+    if (!ReadEntryInfo(&info) || info.fileName[0] == '\0') {
+        return NotExtracted(folder, "entry unreadable, nameless or named in over 260 bytes");
     }
+    const std::string named = std::string(folder) + "/" + info.fileName;
+    if (!IsSafeEntryName(info.fileName)) return NotExtracted(named, "entry leaves the folder");
     if (info.isFolder) return true;
 
     char path[261];
-    if (!JoinEntryPath(folder, info.fileName, path, sizeof path) || !EnsureParentFolder(path)) {
-        return false;
+    if (!JoinEntryPath(folder, info.fileName, path, sizeof path)) {
+        return NotExtracted(named, std::strerror(ENAMETOOLONG));
     }
+    if (!EnsureParentFolder(path)) return NotExtracted(path, std::strerror(errno));
     const int fd = open(path, O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    if (fd < 0) return NotExtracted(path, std::strerror(errno));
     if (unzOpenCurrentFile(m_archive) != UNZ_OK) {
         close(fd);
-        return false;
+        return NotExtracted(path, kDamagedEntry);
     }
-    bool copied = CopyEntryData(fd);
-    copied = close(fd) == 0 && copied;
+    const char* failure = CopyEntryData(fd);
+    if (close(fd) != 0 && failure == nullptr) failure = std::strerror(errno);
     // Its result reports a checksum mismatch, which is not acted on.
     unzCloseCurrentFile(m_archive);
-    if (copied) ApplyEntryTime(path, info.dosDateTime);
-    return copied;
+    if (failure != nullptr) return NotExtracted(path, failure);
+    ApplyEntryTime(path, info.dosDateTime);
+    return true;
 }
 
-bool CUnzipper::CopyEntryData(int fd) {
+const char* CUnzipper::CopyEntryData(int fd) {
     std::vector<char> chunk(kChunkSize, 0);
     int read;
     while ((read = unzReadCurrentFile(m_archive, chunk.data(), kChunkSize)) > 0) {
-        if (!WriteAll(fd, chunk.data(), static_cast<size_t>(read))) return false;
+        if (!WriteAll(fd, chunk.data(), static_cast<size_t>(read))) return std::strerror(errno);
     }
-    return read == 0;
+    return read == 0 ? nullptr : kDamagedEntry;
 }
 
 bool CUnzipper::CreateFolder(const char* path) {
-    if (path == nullptr || path[0] == '\0') return false;
+    if (path == nullptr || path[0] == '\0') {
+        errno = ENOENT;
+        return false;
+    }
     struct stat existing;
-    if (stat(path, &existing) == 0) return S_ISDIR(existing.st_mode);
+    if (stat(path, &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
     std::string parent;
     if (ParentFolder(path, &parent)) {
         if (!CreateFolder(parent.c_str())) return false;

@@ -43,18 +43,20 @@ public:
     bool FirstEntry();
     bool NextEntry();
     bool ReadEntryInfo(UnzipEntryInfo* info);
-    // A null folder means the default output folder.
+    // A null folder means the default output folder. An entry that cannot be
+    // written out traces its path and why.
     bool ExtractEntry(const char* folder);
 
     // Makes the folder and any missing parents; a name without '/' that does
-    // not exist counts as made.
+    // not exist counts as made. On failure errno tells why.
     static bool CreateFolder(const char* path);
     static bool EnsureParentFolder(const char* filePath);
     // Sets the file's modification time to the entry's; the access time stays.
     static bool ApplyEntryTime(const char* filePath, uint32_t dosDateTime);
 
 private:
-    bool CopyEntryData(int fd);
+    // Null when every byte arrived, else why not.
+    const char* CopyEntryData(int fd);
 
     unzFile m_archive;
     char m_outputFolder[261];

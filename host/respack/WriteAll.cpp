@@ -9,7 +9,11 @@ bool WriteAll(int fd, const void* data, size_t size) {
     while (size > 0) {
         ssize_t written = write(fd, next, size);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
+        if (written <= 0) {
+            // A write that takes nothing gives no reason; callers report one.
+            if (written == 0) errno = EIO;
+            return false;
+        }
         next += written;
         size -= static_cast<size_t>(written);
     }

@@ -3,5 +3,5 @@
 #include <cstddef>
 
 // Writes all `size` bytes to `fd`, going on after short writes and
-// interruptions; false when the system stops taking bytes.
+// interruptions; false, with errno set, when the system stops taking bytes.
 bool WriteAll(int fd, const void* data, size_t size);

@@ -7,28 +7,33 @@ namespace {
 struct GuardCase {
     const char* name;
     std::string own, parent;
-    bool windowExists;
+    bool anotherRuns;
     bool passes;
-    bool searched;
+    bool asked;
 };
 
-TEST(InstanceGuard, PassesForACopyOfItselfOrWhenNoHostWindowExists) {
+TEST(InstanceGuard, PassesForACopyOfItselfOrWhenNoOtherHostRuns) {
     const GuardCase cases[] = {
-        {"equal paths pass without a search", "/opt/v/varnholt", "/opt/v/varnholt", true, true, false},
+        {"equal paths pass without asking", "/opt/v/varnholt", "/opt/v/varnholt", true, true,
+         false},
         {"both unreadable count as equal", "", "", true, true, false},
-        {"paths differing in case are different", "/opt/v/Varnholt", "/opt/v/varnholt", true, false, true},
-        {"started from a shell while a host window exists", "/opt/v/varnholt", "/bin/bash", true, false, true},
-        {"started from a shell with no host window", "/opt/v/varnholt", "/bin/bash", false, true, true},
-        {"parent gone (empty path) with a host window", "/opt/v/varnholt", "", true, false, true},
+        {"paths differing in case are different", "/opt/v/Varnholt", "/opt/v/varnholt", true, false,
+         true},
+        {"started from a shell while another host runs", "/opt/v/varnholt", "/bin/bash", true,
+         false, true},
+        {"started from a shell with no other host", "/opt/v/varnholt", "/bin/bash", false, true,
+         true},
+        {"parent gone (empty path) while another host runs", "/opt/v/varnholt", "", true, false,
+         true},
     };
     for (const auto& c : cases) {
-        bool searched = false;
+        bool asked = false;
         const bool passes = InstanceGuardPasses(c.own, c.parent, [&] {
-            searched = true;
-            return c.windowExists;
+            asked = true;
+            return c.anotherRuns;
         });
         EXPECT_EQ(passes, c.passes) << c.name;
-        EXPECT_EQ(searched, c.searched) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
     }
 }
 

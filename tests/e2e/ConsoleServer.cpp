@@ -1,5 +1,7 @@
 #include "tests/e2e/ConsoleServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,8 +19,22 @@ constexpr auto kGateDeadline = std::chrono::seconds(120);
 
 }  // namespace
 
-ConsoleServer::ConsoleServer() {
+ConsoleServer::ConsoleServer(Silent silent) : m_silentMode(silent) {
     m_listener = BindLoopback(&m_port);
+    Listen();
+}
+
+ConsoleServer::ConsoleServer(int boundSocket)
+    : m_silentMode(Silent::Close), m_listener(boundSocket) {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        throw std::runtime_error("console server has no bound socket");
+    m_port = ntohs(address.sin_port);
+    Listen();
+}
+
+void ConsoleServer::Listen() {
     if (listen(m_listener, 16) != 0) throw std::runtime_error("console server cannot listen");
     m_thread = std::thread([this] { Run(); });
 }
@@ -87,6 +103,8 @@ void ConsoleServer::Handle(int client) {
     }
     if (request.empty()) {
         ++m_silent;
+        while (m_silentMode == Silent::HoldOpen && !m_stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         close(client);
         return;
     }

@@ -11,14 +11,19 @@
 // A console server on 127.0.0.1, on a port the system picks: serves fixed pages
 // by path and records every request line, so a test can see what the host's
 // browser and its pages did. A connection that ends without a request (the
-// host's reachability probe) is closed at once.
+// host's reachability probe) is closed at once, or held open until the server
+// ends, as a peer that never closes does.
 //
 // Pages wait for the test at a gate: a request for "/gate?<name>" is answered
 // only once the test has released that name, so a page's next step follows the
 // test's check of the one before.
 class ConsoleServer {
 public:
-    ConsoleServer();
+    enum class Silent { Close, HoldOpen };
+
+    explicit ConsoleServer(Silent silent = Silent::Close);
+    // Serves on `boundSocket`, a socket bound to a loopback port, which it takes over.
+    explicit ConsoleServer(int boundSocket);
     ~ConsoleServer();
     ConsoleServer(const ConsoleServer&) = delete;
     ConsoleServer& operator=(const ConsoleServer&) = delete;
@@ -33,14 +38,16 @@ public:
     // Paths requested so far (query strings included), in order.
     std::vector<std::string> Requests() const;
     bool WasRequested(const std::string& path) const;
-    // Connections that closed without sending a request.
+    // Connections that ended without sending a request.
     int SilentConnections() const { return m_silent; }
 
 private:
+    void Listen();
     void Run();
     void Handle(int client);
     bool Released(const std::string& gate) const;
 
+    Silent m_silentMode;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};

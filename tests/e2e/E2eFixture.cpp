@@ -7,16 +7,19 @@
 
 void HostE2eTest::SetUp() {
     // A host left over from another test would make the guard end this one.
-    ASSERT_TRUE(Eventually([&] { return !TopLevelWindowExists(kHostWindowTitle); }))
+    ASSERT_TRUE(Eventually([&] { return FindTopLevelWindows(display, kHostWindowTitle).empty(); }))
         << "another host window is still open";
     host = std::make_unique<HostProcess>(VARNHOLT_E2E_EXE);
 }
 
+std::vector<std::string> HostE2eTest::EndpointEnvironment() const {
+    return {
+        "VARNHOLT_INTRANET_URL=" + (intranet ? intranet->Url() : LoopbackUrl(down.port())),
+        "VARNHOLT_PUBLIC_URL=" + (publicServer ? publicServer->Url() : LoopbackUrl(down.port()))};
+}
+
 Window HostE2eTest::StartHost(std::vector<std::string> environment) {
-    environment.push_back("VARNHOLT_INTRANET_URL=" +
-                          (intranet ? intranet->Url() : LoopbackUrl(down.port())));
-    environment.push_back("VARNHOLT_PUBLIC_URL=" +
-                          (publicServer ? publicServer->Url() : LoopbackUrl(down.port())));
+    for (std::string& setting : EndpointEnvironment()) environment.push_back(std::move(setting));
     host->Start(environment);
     return WaitForHostWindow(display, kDeadlineMs);
 }

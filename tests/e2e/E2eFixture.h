@@ -33,6 +33,8 @@ protected:
     void SetUp() override;
     void StartIntranet() { intranet = std::make_unique<ConsoleServer>(); }
     void StartPublic() { publicServer = std::make_unique<ConsoleServer>(); }
+    // The endpoint settings a host of this test starts with.
+    std::vector<std::string> EndpointEnvironment() const;
     // Starts the host and waits for its shown window.
     Window StartHost(std::vector<std::string> environment = {});
     // Asks the window manager to close the window, as Alt+F4 does.

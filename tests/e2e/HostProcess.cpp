@@ -44,6 +44,7 @@ pid_t HostProcess::Start(const std::vector<std::string>& environment) {
                                     "XDG_DATA_HOME=" + profile + "/data",
                                     "XDG_CONFIG_HOME=" + profile + "/config"};
     own.insert(own.end(), environment.begin(), environment.end());
+    m_status = -1;
     m_pid = fork();
     if (m_pid == 0) {
         const int fd = open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
@@ -64,18 +65,20 @@ bool HostProcess::WaitForTrace(const std::string& text, int timeoutMs) const {
     return WaitUntil([&] { return Trace().find(text) != std::string::npos; }, timeoutMs);
 }
 
+bool HostProcess::Ended() {
+    if (m_status != -1) return true;
+    int status = 0;
+    if (m_pid <= 0 || waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
+    m_status = status;
+    return true;
+}
+
 int HostProcess::WaitForExit(int timeoutMs) {
-    int status = -1;
-    const bool ended =
-        WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, timeoutMs);
-    if (!ended) return -1;
-    m_pid = -1;
-    return status;
+    return WaitUntil([&] { return Ended(); }, timeoutMs) ? m_status : -1;
 }
 
 bool HostProcess::Running() {
-    int status = 0;
-    return m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == 0;
+    return m_pid > 0 && !Ended();
 }
 
 Window WaitForHostWindow(Display* display, int timeoutMs) {

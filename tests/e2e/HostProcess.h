@@ -34,7 +34,11 @@ public:
 private:
     TempDir m_dir;
     std::string m_exe;
+    // Reaps the process once it has ended, keeping its wait status.
+    bool Ended();
+
     pid_t m_pid = -1;
+    int m_status = -1;  // wait status once reaped
 };
 
 // The host's top-level client window, once it is shown (0 on time-out).

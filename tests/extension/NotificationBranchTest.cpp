@@ -51,6 +51,7 @@ TEST_F(NotificationBranch, NewOrderPlaysTheSoundTracesAndSendsNothing) {
     EXPECT_EQ(SettledState(player), GST_STATE_PLAYING);
     EXPECT_EQ(link.searches, 0);
     EXPECT_TRUE(link.sent.empty());
+    EXPECT_EQ(link.announcements, 1);
 }
 
 TEST_F(NotificationBranch, OtherNotificationsPlayNothing) {
@@ -60,6 +61,7 @@ TEST_F(NotificationBranch, OtherNotificationsPlayNothing) {
     EXPECT_TRUE(handler.Execute("b2c", 1, &text));
     capture.Finish();
     EXPECT_EQ(CurrentNotificationSoundPipeline(), nullptr);
+    EXPECT_EQ(link.announcements, 0);
 }
 
 TEST_F(NotificationBranch, AnyHandlerGoingAwayStopsTheSound) {

@@ -24,8 +24,10 @@ public:
     std::deque<HostSendResult> sendResults;
 
     int searches = 0;
+    int announcements = 0;
     std::vector<Sent> sent;
 
     HostWindowId FindHost() override;
     HostSendResult Send(HostWindowId host, const CopyDataEnvelope& envelope) override;
+    void AnnounceNewOrder() override { ++announcements; }
 };

@@ -24,8 +24,10 @@ const std::map<std::string, std::set<std::string>> kAllowedIncludes = {
     {"host/browser", {"base"}},
     {"host/net", {"base"}},
     {"host/respack", {"base"}},
+    {"host/recovery", {"base"}},
     {"host",
-     {"base", "platform", "protocol", "host/geometry", "host/browser", "host/net", "host/respack"}},
+     {"base", "platform", "protocol", "host/geometry", "host/browser", "host/net", "host/respack",
+      "host/recovery"}},
     {"web-extension", {"base", "platform", "protocol"}},
     {"app", {"base", "platform", "protocol", "host"}},
 };

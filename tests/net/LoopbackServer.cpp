@@ -1,6 +1,8 @@
 #include "tests/net/LoopbackServer.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,14 +11,37 @@
 
 #include "tests/support/LoopbackPorts.h"
 
-LoopbackServer::LoopbackServer(Close close) : m_close(close) {
-    m_listener = BindLoopback(&m_port);
+namespace {
+
+// -1 when the system has no IPv6 loopback address.
+int BindIPv6Loopback(int* port) {
+    const int fd = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    socklen_t size = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        close(fd);
+        return -1;
+    }
+    *port = ntohs(address.sin6_port);
+    return fd;
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer(Close close, int family) : m_close(close) {
+    m_listener = family == AF_INET6 ? BindIPv6Loopback(&m_port) : BindLoopback(&m_port);
+    if (m_listener < 0) return;
     listen(m_listener, 1);
     pipe2(m_stop, O_CLOEXEC);
     m_thread = std::thread(&LoopbackServer::Serve, this);
 }
 
 LoopbackServer::~LoopbackServer() {
+    if (m_listener < 0) return;
     write(m_stop[1], "x", 1);
     m_thread.join();
     if (m_connection >= 0) close(m_connection);

@@ -23,8 +23,8 @@ protected:
     TestDisplay search;  // the searching process's own connection
 
     Window Make(const std::string& windowTitle) {
-        const Window w = XCreateSimpleWindow(owner, DefaultRootWindow(owner.get()), 10, 10, 200,
-                                             100, 0, 0, 0);
+        const Window w =
+            XCreateSimpleWindow(owner, DefaultRootWindow(owner.get()), 10, 10, 200, 100, 0, 0, 0);
         XChangeProperty(owner, w, XInternAtom(owner, "_NET_WM_NAME", False),
                         XInternAtom(owner, "UTF8_STRING", False), 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(windowTitle.data()),
@@ -60,8 +60,8 @@ TEST_F(TopLevelWindowsTest, FindsShownHiddenAndMinimisedWindowsByWholeTitleIgnor
         unsigned long n, after;
         unsigned char* data = nullptr;
         bool iconic = false;
-        if (XGetWindowProperty(search, minimised, wmState, 0, 1, False, wmState, &type, &format,
-                               &n, &after, &data) == Success &&
+        if (XGetWindowProperty(search, minimised, wmState, 0, 1, False, wmState, &type, &format, &n,
+                               &after, &data) == Success &&
             data != nullptr) {
             iconic = n == 1 && *reinterpret_cast<long*>(data) == IconicState;
             XFree(data);
@@ -78,8 +78,7 @@ TEST_F(TopLevelWindowsTest, FindsShownHiddenAndMinimisedWindowsByWholeTitleIgnor
     EXPECT_TRUE(IsTopLevelWindowVisible(search, shown));
     EXPECT_TRUE(IsTopLevelWindowVisible(search, minimised));
     EXPECT_FALSE(IsTopLevelWindowVisible(search, hidden));
-    EXPECT_TRUE(TopLevelWindowExists(title));
-    EXPECT_FALSE(TopLevelWindowExists(title + "x"));
+    EXPECT_TRUE(FindTopLevelWindows(search, title + "x").empty());
 }
 
 TEST_F(TopLevelWindowsTest, ListsTopmostFirstAndTheShownSearchSkipsDisabledAndHidden) {

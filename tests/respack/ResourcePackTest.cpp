@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,7 @@
 #include "host/respack/ResourceExtractor.h"
 #include "host/respack/Unzipper.h"
 #include "tests/respack/TestZip.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -177,14 +180,18 @@ TEST_F(ResourcePack, EmptyArchiveCannotBeExtracted) {
 
 TEST_F(ResourcePack, PathsLongerThanTheBuffersAreRefused) {
     const std::string longName = "d/" + std::string(150, 'n') + "/" + std::string(150, 'n');
+    const std::string tooLong = std::strerror(ENAMETOOLONG);
     const struct {
         const char* why;
         size_t folderLength;
         std::string entryName;
+        std::string traced;  // after the folder
     } cases[] = {
-        {"archive folder over 260 bytes", 300, "x.txt"},
-        {"folder, separator and name over 260 bytes", 250, "ZURizOdo/x.txt"},
-        {"entry name over 260 bytes", 40, longName},
+        {"archive folder over 260 bytes", 300, "x.txt", "/p.zip not opened: " + tooLong},
+        {"folder, separator and name over 260 bytes", 250, "ZURizOdo/x.txt",
+         "/ZURizOdo/x.txt not extracted: " + tooLong},
+        {"entry name over 260 bytes", 40, longName,
+         " not extracted: entry unreadable, nameless or named in over 260 bytes"},
     };
     for (const auto& c : cases) {
         TempDir base;
@@ -192,7 +199,10 @@ TEST_F(ResourcePack, PathsLongerThanTheBuffersAreRefused) {
         const std::string archive = folder + "/p.zip";
         ASSERT_TRUE(WriteTestZip(archive, {{c.entryName, "data", true}})) << c.why;
 
+        StderrCapture capture;
         EXPECT_FALSE(UnzipArchive(archive.c_str())) << c.why;
+        const std::string pack = c.folderLength > 260 ? "Resource pack " : "Resource ";
+        EXPECT_EQ(capture.Finish(), pack + folder + c.traced + "\n") << c.why;
         EXPECT_EQ(List(folder), Names{"p.zip"}) << c.why;
     }
 }
@@ -205,7 +215,10 @@ TEST_F(ResourcePack, EntriesThatLeaveTheFolderAreRefused) {
          {std::string("../evil.txt"), std::string("ok/../../evil.txt"), m_dir / "evil.txt"}) {
         ASSERT_TRUE(WriteTestZip(archive, {{name, "evil", true}, {"good.txt", "good", true}}));
 
+        StderrCapture capture;
         EXPECT_FALSE(UnzipArchive(archive.c_str())) << name;
+        EXPECT_EQ(capture.Finish(),
+                  "Resource " + folder + "/" + name + " not extracted: entry leaves the folder\n");
         EXPECT_EQ(List(m_dir.path()), Names{"app"}) << name;
         EXPECT_EQ(List(folder), Names{"ZURizOdo.zip"}) << name;
     }
@@ -238,14 +251,19 @@ TEST_F(ResourcePack, FailedExtractionWritesNothing) {
     const struct {
         const char* resource;
         std::string target;
+        std::string traced;
     } cases[] = {
-        {"nosuch", Archive()},
-        {"128", Archive()},  // the icon is no pack
-        {"reszip", m_dir / "no-such-folder/ZURizOdo.zip"},
+        {"nosuch", Archive(), ""},
+        {"128", Archive(), ""},  // the icon is no pack
+        {"reszip", m_dir / "no-such-folder/ZURizOdo.zip",
+         "Resource pack " +
+             m_dir / "no-such-folder/ZURizOdo.zip not written: " + std::strerror(ENOENT) + "\n"},
     };
     WriteFile(Archive(), "kept");
     for (const auto& c : cases) {
+        StderrCapture capture;
         EXPECT_FALSE(ExtractResourceToFile(c.resource, c.target)) << c.resource;
+        EXPECT_EQ(capture.Finish(), c.traced) << c.resource;
         EXPECT_EQ(List(m_dir.path()), Names{"ZURizOdo.zip"}) << c.resource;
     }
     EXPECT_EQ(ReadFile(Archive()), "kept");

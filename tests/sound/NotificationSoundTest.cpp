@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/sound/PlayerWait.h"
 #include "tests/support/TempDir.h"
 #include "web-extension/NotificationSound.h"
 
@@ -15,28 +16,9 @@ namespace {
 
 const char kSound[] = "freshorder.mp3";
 
-// Runs the default main context while waiting, as the web process's main loop
-// would, so that the player's bus watch sees the pipeline's messages.
-bool Eventually(const std::function<bool()>& condition) {
-    const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
-    for (;;) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        if (condition()) return true;
-        if (g_get_monotonic_time() >= deadline) return false;
-        g_usleep(10 * 1000);
-    }
-}
-
 GstState SettledState(GstElement* pipeline) {
     GstState state = GST_STATE_VOID_PENDING;
     gst_element_get_state(pipeline, &state, nullptr, 20 * GST_SECOND);
-    return state;
-}
-
-GstState CurrentState(GstElement* pipeline) {
-    GstState state = GST_STATE_VOID_PENDING;
-    gst_element_get_state(pipeline, &state, nullptr, 0);
     return state;
 }
 
@@ -139,19 +121,17 @@ TEST_F(NotificationSound, PlayerStaysAfterTheSoundEndsUntilTheNextRequest) {
     GstElement* pipeline = Player();
     ASSERT_NE(pipeline, nullptr);
     const bool& freed = WatchFreed(pipeline);
-    std::atomic<bool> ended{false};
-    GstBus* bus = gst_element_get_bus(pipeline);
-    gst_bus_set_sync_handler(
-        bus,
-        [](GstBus*, GstMessage* message, gpointer flag) {
-            if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS)
-                static_cast<std::atomic<bool>*>(flag)->store(true);
-            return GST_BUS_PASS;
-        },
-        &ended, nullptr);
-    gst_object_unref(bus);
+    // Outlives the pipeline, whose bus calls in from its own threads.
+    static std::atomic<bool> ended;
+    ended = false;
+    FlagEndOfStream(pipeline, &ended);
+    ASSERT_EQ(SettledState(pipeline), GST_STATE_PLAYING);
+    EXPECT_TRUE(HoldsOpen(SoundFile()));
 
     ASSERT_TRUE(Eventually([&] { return ended.load(); }));
+    // The ended sound gives back its file and sink, not the player.
+    EXPECT_TRUE(Eventually([&] { return CurrentState(pipeline) == GST_STATE_NULL; }));
+    EXPECT_FALSE(HoldsOpen(SoundFile()));
     EXPECT_EQ(Player(), pipeline);
     EXPECT_FALSE(freed);
 

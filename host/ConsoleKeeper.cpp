@@ -1,0 +1,201 @@
+#include "host/ConsoleKeeper.h"
+
+#include <gio/gio.h>
+
+#include <utility>
+
+#include "base/DebugTrace.h"
+#include "host/StartupSteps.h"
+#include "host/recovery/ErrorPage.h"
+#include "protocol/BridgeOrigins.h"
+
+// Generated from host/resources.
+extern "C" GResource* vh_host_resources_get_resource(void);
+
+namespace {
+
+// The error page's retry button; never leaves the host.
+constexpr const char* kRetryScheme = "varnholt-retry";
+
+const char* TerminationText(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "exceeded its memory limit";
+        case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "was ended by the host";
+    }
+    return "ended";
+}
+
+// Failures that mean the console is not there; a cancelled load (another one
+// replaced it) or a policy decision (a download) is no failure of the console.
+bool MeansUnreachable(const GError* error) {
+    if (error->domain == WEBKIT_NETWORK_ERROR) return error->code != WEBKIT_NETWORK_ERROR_CANCELLED;
+    return error->domain != WEBKIT_POLICY_ERROR && error->domain != WEBKIT_PLUGIN_ERROR &&
+           error->domain != WEBKIT_DOWNLOAD_ERROR;
+}
+
+std::string ErrorPageTemplate() {
+    GBytes* bytes = g_resource_lookup_data(vh_host_resources_get_resource(),
+                                           "/org/varnholt/host/error-page.html",
+                                           G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    if (bytes == nullptr) return "<p>{{URL}}</p><p>{{REASON}}</p>";
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text(data, size);
+    g_bytes_unref(bytes);
+    return text;
+}
+
+void ChooseEndpointInThread(GTask* task, gpointer, gpointer intranetUrl, GCancellable*) {
+    g_task_return_boolean(task, ProbeIntranetEndpoint(static_cast<const char*>(intranetUrl)));
+}
+
+}  // namespace
+
+CConsoleKeeper::CConsoleKeeper(WebKitWebView* view, const ServiceEndpoints& endpoints,
+                               std::string startUrl)
+    : m_view(view), m_endpoints(endpoints), m_consoleUrl(std::move(startUrl)) {
+    for (const std::string& url : {m_endpoints.intranetUrl, m_endpoints.publicUrl}) {
+        if (auto origin = WebOrigin(url)) m_origins.push_back(*origin);
+    }
+    g_object_add_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
+    g_signal_connect(m_view, "load-failed", G_CALLBACK(&CConsoleKeeper::OnLoadFailed), this);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(&CConsoleKeeper::OnLoadChanged), this);
+    g_signal_connect(m_view, "web-process-terminated",
+                     G_CALLBACK(&CConsoleKeeper::OnWebProcessTerminated), this);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(&CConsoleKeeper::OnDecidePolicy), this);
+}
+
+CConsoleKeeper::~CConsoleKeeper() {
+    StopRetrying();
+    if (m_view == nullptr) return;
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    g_object_remove_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
+}
+
+bool CConsoleKeeper::IsConsoleUrl(const char* uri) const {
+    if (uri == nullptr) return false;
+    const auto origin = WebOrigin(uri);
+    if (!origin) return false;
+    for (const std::string& console : m_origins) {
+        if (*origin == console) return true;
+    }
+    return false;
+}
+
+gboolean CConsoleKeeper::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                      gpointer self) {
+    auto* keeper = static_cast<CConsoleKeeper*>(self);
+    if (!keeper->IsConsoleUrl(uri) || !MeansUnreachable(error)) return FALSE;
+    keeper->m_loadFailed = true;
+    keeper->ShowUnreachable(uri, error->message);
+    return TRUE;
+}
+
+void CConsoleKeeper::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+    auto* keeper = static_cast<CConsoleKeeper*>(self);
+    if (event == WEBKIT_LOAD_STARTED) keeper->m_loadFailed = false;
+    if (event != WEBKIT_LOAD_FINISHED || keeper->m_loadFailed) return;
+    const char* uri = webkit_web_view_get_uri(view);
+    if (!keeper->IsConsoleUrl(uri)) return;
+    keeper->m_consoleUrl = uri;
+    if (keeper->m_unreachable) DebugTrace("Console back at %s\n", uri);
+    keeper->m_unreachable = false;
+    keeper->m_attempt = 0;
+    keeper->StopRetrying();
+}
+
+void CConsoleKeeper::OnWebProcessTerminated(WebKitWebView* view,
+                                            WebKitWebProcessTerminationReason reason,
+                                            gpointer self) {
+    auto* keeper = static_cast<CConsoleKeeper*>(self);
+    // The host ends its own web processes only when it closes.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    const char* why = TerminationText(reason);
+    if (keeper->m_unreachable) {
+        DebugTrace("Web process %s\n", why);
+        keeper->RetryNow();
+        return;
+    }
+    const char* current = webkit_web_view_get_uri(view);
+    if (keeper->IsConsoleUrl(current)) keeper->m_consoleUrl = current;
+    if (keeper->m_reloads.Allow(g_get_monotonic_time() / 1000)) {
+        DebugTrace("Web process %s; reloading %s\n", why, keeper->m_consoleUrl.c_str());
+        webkit_web_view_load_uri(view, keeper->m_consoleUrl.c_str());
+        return;
+    }
+    DebugTrace("Web process %s again; no reload\n", why);
+    keeper->ShowUnreachable(keeper->m_consoleUrl,
+                            std::string("网页进程反复意外结束（") + why + "）");
+}
+
+gboolean CConsoleKeeper::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    gchar* scheme = g_uri_parse_scheme(uri);
+    const bool retry = scheme != nullptr && g_ascii_strcasecmp(scheme, kRetryScheme) == 0;
+    g_free(scheme);
+    if (!retry) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    auto* keeper = static_cast<CConsoleKeeper*>(self);
+    // Only the host's own page offers the button; a console page cannot use it.
+    if (keeper->m_unreachable) keeper->RetryNow();
+    return TRUE;
+}
+
+void CConsoleKeeper::ShowUnreachable(const std::string& url, const std::string& reason) {
+    StopRetrying();
+    m_unreachable = true;
+    const int seconds = RetryDelaySeconds(m_attempt++);
+    DebugTrace("Console unreachable at %s: %s; retry in %d s\n", url.c_str(), reason.c_str(),
+               seconds);
+    // A page of its own origin (about:blank), so it never gets the bridge.
+    const std::string page = FillErrorPage(ErrorPageTemplate(), url, reason, seconds);
+    if (m_view != nullptr) webkit_web_view_load_html(m_view, page.c_str(), "about:blank");
+    m_retryTimer = g_timeout_add_seconds(static_cast<guint>(seconds), &OnRetryTimer, this);
+}
+
+gboolean CConsoleKeeper::OnRetryTimer(gpointer self) {
+    auto* keeper = static_cast<CConsoleKeeper*>(self);
+    keeper->m_retryTimer = 0;
+    keeper->RetryNow();
+    return G_SOURCE_REMOVE;
+}
+
+void CConsoleKeeper::RetryNow() {
+    StopRetrying();
+    // The probe may wait up to its deadlines; the window stays responsive.
+    m_choice = g_cancellable_new();
+    GTask* task = g_task_new(nullptr, m_choice, &CConsoleKeeper::OnEndpointChosen, this);
+    g_task_set_return_on_cancel(task, TRUE);
+    g_task_set_task_data(task, g_strdup(m_endpoints.intranetUrl.c_str()), g_free);
+    g_task_run_in_thread(task, &ChooseEndpointInThread);
+    g_object_unref(task);
+}
+
+void CConsoleKeeper::OnEndpointChosen(GObject*, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    const bool intranet = g_task_propagate_boolean(G_TASK(result), &error);
+    // Cancelled: the keeper may be gone already, so `self` stays untouched.
+    if (error != nullptr) {
+        g_error_free(error);
+        return;
+    }
+    auto* keeper = static_cast<CConsoleKeeper*>(self);
+    g_clear_object(&keeper->m_choice);
+    const std::string& url = StartUrl(keeper->m_endpoints, intranet);
+    DebugTrace("Retrying %s\n", url.c_str());
+    if (keeper->m_view != nullptr) webkit_web_view_load_uri(keeper->m_view, url.c_str());
+}
+
+void CConsoleKeeper::StopRetrying() {
+    if (m_retryTimer != 0) g_source_remove(m_retryTimer);
+    m_retryTimer = 0;
+    if (m_choice != nullptr) {
+        g_cancellable_cancel(m_choice);
+        g_clear_object(&m_choice);
+    }
+}

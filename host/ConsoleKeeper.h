@@ -1,0 +1,50 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+#include "host/ServiceEndpoints.h"
+#include "host/recovery/RetrySchedule.h"
+
+// Keeps the console on screen without the operator's help: a dead web process
+// is replaced by a reload (within a budget), and a console that cannot be
+// reached gets the host's own page, which retries with back-off. Every retry
+// chooses the endpoint again, so a console back on either one is found.
+class CConsoleKeeper {
+public:
+    // `view` shows the console, which starts loading `startUrl`.
+    CConsoleKeeper(WebKitWebView* view, const ServiceEndpoints& endpoints, std::string startUrl);
+    ~CConsoleKeeper();
+    CConsoleKeeper(const CConsoleKeeper&) = delete;
+    CConsoleKeeper& operator=(const CConsoleKeeper&) = delete;
+
+private:
+    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer self);
+    static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                       gpointer self);
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+    static gboolean OnRetryTimer(gpointer self);
+    static void OnEndpointChosen(GObject*, GAsyncResult* result, gpointer self);
+
+    bool IsConsoleUrl(const char* uri) const;
+    // Shows the host's page for `url` and retries on its own after the next delay.
+    void ShowUnreachable(const std::string& url, const std::string& reason);
+    void RetryNow();
+    void StopRetrying();
+
+    WebKitWebView* m_view;  // weak: cleared when the view goes
+    const ServiceEndpoints m_endpoints;
+    std::vector<std::string> m_origins;
+    std::string m_consoleUrl;  // what a reload brings back
+    ReloadBudget m_reloads;
+    int m_attempt = 0;
+    guint m_retryTimer = 0;
+    GCancellable* m_choice = nullptr;  // the endpoint choice under way
+    bool m_loadFailed = false;
+    bool m_unreachable = false;
+};

@@ -1,0 +1,92 @@
+#include "platform/HostSelection.h"
+
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/TopLevelWindows.h"
+#include "platform/XErrorTrap.h"
+
+namespace {
+
+// The owner's process id, which names the process whose window comes forward.
+constexpr const char* kPidProperty = "_NET_WM_PID";
+
+bool ReadPid(Display* display, Window window, long* pid) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XErrorTrap trap(display);
+    const int status =
+        XGetWindowProperty(display, window, XInternAtom(display, kPidProperty, False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data);
+    const bool found = status == Success && !trap.Failed() && data != nullptr &&
+                       type == XA_CARDINAL && format == 32 && count == 1;
+    if (found) *pid = *reinterpret_cast<long*>(data);
+    if (data != nullptr) XFree(data);
+    return found;
+}
+
+}  // namespace
+
+HostSelection::HostSelection() : m_display(XOpenDisplay(nullptr)) {
+    if (m_display == nullptr) return;
+    const std::string name = "_VARNHOLT_HOST_S" + std::to_string(DefaultScreen(m_display));
+    m_selection = XInternAtom(m_display, name.c_str(), False);
+}
+
+HostSelection::~HostSelection() {
+    if (m_display != nullptr) XCloseDisplay(m_display);
+}
+
+HostSelection::Claim HostSelection::Take() {
+    if (m_display == nullptr) return Claim::NoDisplay;
+    if (m_owner != 0) return Claim::Taken;
+    const Window root = DefaultRootWindow(m_display);
+    // An unmapped window that only carries the claim and the owner's pid.
+    const Window owner = XCreateSimpleWindow(m_display, root, -1, -1, 1, 1, 0, 0, 0);
+    const long pid = getpid();
+    XChangeProperty(m_display, owner, XInternAtom(m_display, kPidProperty, False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    // Look and take as one step: no other client's request runs in between.
+    XGrabServer(m_display);
+    const bool free = XGetSelectionOwner(m_display, m_selection) == 0;
+    if (free) XSetSelectionOwner(m_display, m_selection, owner, CurrentTime);
+    const bool taken = free && XGetSelectionOwner(m_display, m_selection) == owner;
+    XUngrabServer(m_display);
+    XSync(m_display, False);
+    if (!taken) {
+        XDestroyWindow(m_display, owner);
+        XSync(m_display, False);
+        return Claim::HeldByAnother;
+    }
+    m_owner = owner;
+    return Claim::Taken;
+}
+
+bool HostSelection::BringOwnerForward(const std::string& title) {
+    if (m_display == nullptr) return false;
+    const Window owner = XGetSelectionOwner(m_display, m_selection);
+    long pid = 0;
+    if (owner == 0 || !ReadPid(m_display, owner, &pid)) return false;
+    for (const Window window : FindTopLevelWindows(m_display, title)) {
+        long windowPid = 0;
+        if (!ReadPid(m_display, window, &windowPid) || windowPid != pid) continue;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        // Source 2 (a pager, acting for the user): window managers grant it
+        // even to a window that was not the last one used.
+        event.xclient.data.l[0] = 2;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, DefaultRootWindow(m_display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(m_display, False);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,89 @@
+#include "tests/e2e/E2eFixture.h"
+// Xlib after gtest.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The host's own page for a console it cannot reach.
+constexpr unsigned long kErrorPageBackground = 0x2d3540;
+constexpr unsigned long kConsoleBackground = 0x2060c0;
+
+class RecoveryE2eTest : public HostE2eTest {
+protected:
+    Window window = 0;
+
+    int Loads(const ConsoleServer& server) {
+        const auto requests = server.Requests();
+        return static_cast<int>(std::count(requests.begin(), requests.end(), "/report?loaded"));
+    }
+    // Kills every web process of the host, as a crash or the OOM killer would.
+    void KillWebProcesses() {
+        const std::vector<pid_t> web = WebProcessesOf(host->Pid());
+        ASSERT_FALSE(web.empty());
+        for (const pid_t pid : web) kill(pid, SIGKILL);
+    }
+    // A point inside the web view.
+    unsigned long PagePixel() { return Pixel(window, 500, 400); }
+};
+
+TEST_F(RecoveryE2eTest, AKilledWebProcessIsReplacedAndTheConsoleReloadedWithItsBridge) {
+    StartIntranet();
+    intranet->Serve("/",
+                    ColourPage("#2060c0", "fetch('/report?loaded');" +
+                                              AfterGate("minimise", "b2c('{\"m\":1,\"s\":3}');")));
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+
+    const Clock::time_point killed = Clock::now();
+    KillWebProcesses();
+    ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == 2; })) << host->Trace();
+    const auto back = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
+    std::printf("console reloaded %lld ms after the web process was killed\n",
+                static_cast<long long>(back.count()));
+    EXPECT_NE(host->Trace().find("Web process crashed; reloading " + intranet->Url()),
+              std::string::npos)
+        << host->Trace();
+
+    intranet->Release("minimise");
+    EXPECT_TRUE(Eventually([&] { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }))
+        << host->Trace();
+}
+
+TEST_F(RecoveryE2eTest, AWebProcessThatKeepsDyingGetsTheHostsPageInsteadOfAReloadLoop) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    for (int load = 1; load <= 4; ++load) {
+        ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == load; })) << host->Trace();
+        KillWebProcesses();
+    }
+    EXPECT_TRUE(host->WaitForTrace("again; no reload")) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kErrorPageBackground; })) << host->Trace();
+    // The page retries on its own: the console is back without any input.
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 5; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
+}
+
+TEST_F(RecoveryE2eTest, AnUnreachableConsoleGetsTheHostsPageAndComesBackWithoutInput) {
+    window = StartHost();  // both endpoints refuse
+    ASSERT_NE(window, 0u) << host->Trace();
+    EXPECT_TRUE(host->WaitForTrace("Console unreachable at " + LoopbackUrl(down.port())))
+        << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kErrorPageBackground; })) << host->Trace();
+    // The console comes up on the port it was refused on; a retry finds it.
+    publicServer = std::make_unique<ConsoleServer>(down.TakeSocket());
+    publicServer->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    EXPECT_TRUE(Eventually([&] { return Loads(*publicServer) == 1; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
+    EXPECT_TRUE(host->WaitForTrace("Console back at " + publicServer->Url())) << host->Trace();
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "tests/e2e/E2eFixture.h"
+// Xlib after gtest.
+#include <chrono>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Far below the minutes an unanswering intranet endpoint once held start-up
+// for, far above what the bounded probe adds.
+constexpr std::chrono::seconds kWindowBound{10};
+
+class StartupE2eTest : public HostE2eTest {
+protected:
+    std::chrono::milliseconds windowAfter{0};
+
+    // Starts the host with these endpoints and waits for its window; how long
+    // that took goes into the test's output.
+    Window StartHostWith(const std::string& intranetUrl, const std::string& publicUrl) {
+        const Clock::time_point start = Clock::now();
+        host->Start({"VARNHOLT_INTRANET_URL=" + intranetUrl, "VARNHOLT_PUBLIC_URL=" + publicUrl});
+        const Window window = WaitForHostWindow(display, kDeadlineMs);
+        windowAfter = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        if (window == 0) {
+            std::cout << "host window not shown within " << windowAfter.count() << " ms\n";
+            return window;
+        }
+        RecordProperty("window_shown_ms", std::to_string(windowAfter.count()));
+        std::cout << "host window shown " << windowAfter.count() << " ms after start\n";
+        return window;
+    }
+};
+
+TEST_F(StartupE2eTest, AnIntranetThatDropsConnectAttemptsLeavesThePublicConsoleQuickly) {
+    DroppingPort dropping;
+    StartPublic();
+    publicServer->Serve("/", ColourPage("#204080", "fetch('/report?public');"));
+    ASSERT_NE(StartHostWith(LoopbackUrl(dropping.port()), publicServer->Url()), 0u)
+        << host->Trace();
+    EXPECT_LT(windowAfter, kWindowBound);
+    EXPECT_TRUE(Eventually([&] { return publicServer->WasRequested("/report?public"); }))
+        << host->Trace();
+    EXPECT_NE(host->Trace().find("Connect 127.0.0.1:" + std::to_string(dropping.port()) +
+                                 " error err:110\n"),
+              std::string::npos)
+        << host->Trace();
+}
+
+TEST_F(StartupE2eTest, AnIntranetThatNeverClosesTheProbeIsStillChosenQuickly) {
+    intranet = std::make_unique<ConsoleServer>(ConsoleServer::Silent::HoldOpen);
+    StartPublic();
+    intranet->Serve("/", ColourPage("#208040", "fetch('/report?intranet');"));
+    publicServer->Serve("/", ColourPage("#204080", "fetch('/report?public');"));
+    ASSERT_NE(StartHostWith(intranet->Url(), publicServer->Url()), 0u) << host->Trace();
+    EXPECT_LT(windowAfter, kWindowBound);
+    EXPECT_TRUE(Eventually([&] { return intranet->WasRequested("/report?intranet"); }))
+        << host->Trace();
+    EXPECT_GE(intranet->SilentConnections(), 1);  // the probe, still held open by the server
+    EXPECT_TRUE(publicServer->Requests().empty());
+}
+
+}  // namespace
