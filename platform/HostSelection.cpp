@@ -44,26 +44,23 @@ HostSelection::~HostSelection() {
 HostSelection::Claim HostSelection::Take() {
     if (m_display == nullptr) return Claim::NoDisplay;
     if (m_owner != 0) return Claim::Taken;
-    const Window root = DefaultRootWindow(m_display);
-    // An unmapped window that only carries the claim and the owner's pid.
-    const Window owner = XCreateSimpleWindow(m_display, root, -1, -1, 1, 1, 0, 0, 0);
-    const long pid = getpid();
-    XChangeProperty(m_display, owner, XInternAtom(m_display, kPidProperty, False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    const Atom pidProperty = XInternAtom(m_display, kPidProperty, False);
     // Look and take as one step: no other client's request runs in between.
     XGrabServer(m_display);
-    const bool free = XGetSelectionOwner(m_display, m_selection) == 0;
-    if (free) XSetSelectionOwner(m_display, m_selection, owner, CurrentTime);
-    const bool taken = free && XGetSelectionOwner(m_display, m_selection) == owner;
+    if (XGetSelectionOwner(m_display, m_selection) == 0) {
+        // An unmapped window that only carries the claim and the owner's pid;
+        // a copy that loses creates none.
+        const Window owner =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), -1, -1, 1, 1, 0, 0, 0);
+        const long pid = getpid();
+        XChangeProperty(m_display, owner, pidProperty, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        XSetSelectionOwner(m_display, m_selection, owner, CurrentTime);
+        if (XGetSelectionOwner(m_display, m_selection) == owner) m_owner = owner;
+    }
     XUngrabServer(m_display);
     XSync(m_display, False);
-    if (!taken) {
-        XDestroyWindow(m_display, owner);
-        XSync(m_display, False);
-        return Claim::HeldByAnother;
-    }
-    m_owner = owner;
-    return Claim::Taken;
+    return m_owner != 0 ? Claim::Taken : Claim::HeldByAnother;
 }
 
 bool HostSelection::BringOwnerForward(const std::string& title) {

@@ -24,7 +24,7 @@ std::string FillErrorPage(const std::string& pageTemplate, const std::string& ur
     const std::pair<std::string, std::string> values[] = {
         {"{{URL}}", EscapeHtml(url)},
         {"{{REASON}}", EscapeHtml(reason)},
-        {"{{SECONDS}}", std::to_string(seconds < 0 ? -1 : seconds)},
+        {"{{SECONDS}}", std::to_string(seconds < 0 ? 0 : seconds)},
     };
     // One pass over the template: a value that happens to contain a
     // placeholder's text is never expanded again.
