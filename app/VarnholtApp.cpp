@@ -9,6 +9,7 @@
 
 #include "app/InstanceGuard.h"
 #include "base/DebugTrace.h"
+#include "base/TraceText.h"
 #include "host/VarnholtDlg.h"
 #include "platform/HostSelection.h"
 #include "platform/ProcessInfo.h"
@@ -27,14 +28,16 @@ void CVarnholtApp::RunInstanceGuard() {
     const uint32_t parentId = GetParentProcessId(static_cast<uint32_t>(getpid()));
     GetProcessExePath(static_cast<uint32_t>(getpid()), own);
     GetProcessExePath(parentId, parent);
-    DebugTrace("Me:%s;Father:%s\n", own.c_str(), parent.c_str());
+    // Paths are whatever the file system holds; traced escaped, one line each.
+    const std::string ownText = TraceText(own), parentText = TraceText(parent);
+    DebugTrace("Me:%s;Father:%s\n", ownText.c_str(), parentText.c_str());
     m_claim = std::make_unique<HostSelection>();
     const auto anotherHostRuns = [this] {
         return m_claim->Take() == HostSelection::Claim::HeldByAnother;
     };
     if (!InstanceGuardPasses(own, parent, anotherHostRuns)) {
         m_claim->BringOwnerForward(kHostWindowTitle);
-        DebugTrace("EXIT Me:%s;Father:%s\n", own.c_str(), parent.c_str());
+        DebugTrace("EXIT Me:%s;Father:%s\n", ownText.c_str(), parentText.c_str());
         exit(0);
     }
 }

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/CopyDataTransport.h"
+#include "platform/HostMark.h"
 #include "protocol/BridgeCodec.h"
+#include "tests/support/CopyDataRecorder.h"
 #include "tests/support/ReceiverThread.h"
 
 namespace {
@@ -17,16 +19,20 @@ void CopyDataRoundTrip(benchmark::State& state) {
         return;
     }
     {
-        ReceiverThread host([](Display* hostDisplay, Window, const XEvent& event) {
-            HandleCopyDataRequest(hostDisplay, event, [](const CopyDataEnvelope&) { return 1L; });
+        // A credential as long as the host's mark, which every block carries.
+        const std::string credential = NewHostMark();
+        ReceiverThread host([&credential](Display* hostDisplay, Window, const XEvent& event) {
+            ServeCopyDataRequest(hostDisplay, event, credential,
+                                 [](const CopyDataEnvelope&) { return 1L; });
         });
         const std::string text(static_cast<size_t>(state.range(0)), 'x');
         char buffer[BRIDGE_BUFFER_SIZE];
         CopyDataEnvelope envelope{};
         PackBridgeCopyData(text.c_str(), buffer, &envelope);
+        CopyDataSender sender(display);
         for (auto _ : state) {
             long reply = 0;
-            if (SendCopyData(display, host.window(), envelope, &reply) !=
+            if (sender.Send(host.window(), credential, envelope, &reply) !=
                 CopyDataSendResult::Replied) {
                 state.SkipWithError("send not answered");
                 break;

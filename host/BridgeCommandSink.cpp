@@ -4,12 +4,13 @@
 #include <unistd.h>
 
 #include "base/DebugTrace.h"
+#include "base/TraceText.h"
 #include "protocol/BridgeCodec.h"
 
 std::optional<HostCommand> ReceiveBridgeCommand(const CopyDataEnvelope& envelope, bool maximised) {
     const auto text = UnpackBridgeCopyData(envelope);
     if (!text) return std::nullopt;
-    DebugTrace("pid:%u json:%s\n", static_cast<unsigned>(getpid()), text->c_str());
+    DebugTrace("pid:%u json:%s\n", static_cast<unsigned>(getpid()), TraceText(*text).c_str());
     int m = 0, s = 0;
     if (!ParseBridgeMessage(text->c_str(), &m, &s)) return std::nullopt;
     return ChooseHostCommand(m, s, maximised);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/DebugTrace.h"
+#include "base/TraceText.h"
 #include "host/StartupSteps.h"
 #include "host/recovery/ErrorPage.h"
 #include "protocol/BridgeOrigins.h"
@@ -99,7 +100,7 @@ void CConsoleKeeper::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, g
     const char* uri = webkit_web_view_get_uri(view);
     if (!keeper->IsConsoleUrl(uri)) return;
     keeper->m_consoleUrl = uri;
-    if (keeper->m_unreachable) DebugTrace("Console back at %s\n", uri);
+    if (keeper->m_unreachable) DebugTrace("Console back at %s\n", TraceText(uri).c_str());
     keeper->m_unreachable = false;
     keeper->m_attempt = 0;
     keeper->StopRetrying();
@@ -120,7 +121,7 @@ void CConsoleKeeper::OnWebProcessTerminated(WebKitWebView* view,
     const char* current = webkit_web_view_get_uri(view);
     if (keeper->IsConsoleUrl(current)) keeper->m_consoleUrl = current;
     if (keeper->m_reloads.Allow(g_get_monotonic_time() / 1000)) {
-        DebugTrace("Web process %s; reloading %s\n", why, keeper->m_consoleUrl.c_str());
+        DebugTrace("Web process %s; reloading %s\n", why, TraceText(keeper->m_consoleUrl).c_str());
         webkit_web_view_load_uri(view, keeper->m_consoleUrl.c_str());
         return;
     }
@@ -150,8 +151,8 @@ void CConsoleKeeper::ShowUnreachable(const std::string& url, const std::string& 
     StopRetrying();
     m_unreachable = true;
     const int seconds = RetryDelaySeconds(m_attempt++);
-    DebugTrace("Console unreachable at %s: %s; retry in %d s\n", url.c_str(), reason.c_str(),
-               seconds);
+    DebugTrace("Console unreachable at %s: %s; retry in %d s\n", TraceText(url).c_str(),
+               TraceText(reason).c_str(), seconds);
     // A page of its own origin (about:blank), so it never gets the bridge.
     const std::string page = FillErrorPage(ErrorPageTemplate(), url, reason, seconds);
     if (m_view != nullptr) webkit_web_view_load_html(m_view, page.c_str(), "about:blank");
@@ -187,7 +188,7 @@ void CConsoleKeeper::OnEndpointChosen(GObject*, GAsyncResult* result, gpointer s
     auto* keeper = static_cast<CConsoleKeeper*>(self);
     g_clear_object(&keeper->m_choice);
     const std::string& url = StartUrl(keeper->m_endpoints, intranet);
-    DebugTrace("Retrying %s\n", url.c_str());
+    DebugTrace("Retrying %s\n", TraceText(url).c_str());
     if (keeper->m_view != nullptr) webkit_web_view_load_uri(keeper->m_view, url.c_str());
 }
 

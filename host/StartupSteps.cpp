@@ -40,12 +40,13 @@ void UnpackResourcePack(const std::string& exeDir) {
 }
 
 std::unique_ptr<CWebRuntime> StartBrowser(const std::string& exeDir,
-                                          const ServiceEndpoints& endpoints, GtkLayout* parent,
+                                          const ServiceEndpoints& endpoints,
+                                          const std::string& hostMark, GtkLayout* parent,
                                           const GdkRectangle& bounds,
                                           const std::shared_ptr<CSimpleClient>& client,
                                           const std::string& url) {
     auto runtime =
-        std::make_unique<CWebRuntime>(exeDir, endpoints.intranetUrl, endpoints.publicUrl);
+        std::make_unique<CWebRuntime>(exeDir, endpoints.intranetUrl, endpoints.publicUrl, hostMark);
     runtime->CreateBrowser(parent, bounds, client, url);
     return runtime;
 }

@@ -28,9 +28,11 @@ const std::string& StartUrl(const ServiceEndpoints& endpoints, bool intranet);
 void UnpackResourcePack(const std::string& exeDir);
 
 // Starts the web runtime, whose web processes get the page bridge for the
-// endpoints' origins, and the browser in `parent` at `bounds` loading `url`.
+// endpoints' origins and `hostMark` to find and address the host window, and
+// the browser in `parent` at `bounds` loading `url`.
 std::unique_ptr<CWebRuntime> StartBrowser(const std::string& exeDir,
-                                          const ServiceEndpoints& endpoints, GtkLayout* parent,
+                                          const ServiceEndpoints& endpoints,
+                                          const std::string& hostMark, GtkLayout* parent,
                                           const GdkRectangle& bounds,
                                           const std::shared_ptr<CSimpleClient>& client,
                                           const std::string& url);

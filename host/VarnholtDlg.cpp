@@ -7,6 +7,7 @@
 
 #include "host/AboutDlg.h"
 #include "host/BridgeCommandSink.h"
+#include "host/BridgeInbox.h"
 #include "host/ConsoleKeeper.h"
 #include "host/FrameChrome.h"
 #include "host/StartupSteps.h"
@@ -17,7 +18,7 @@
 #include "host/browser/WebRuntime.h"
 #include "host/geometry/HitTest.h"
 #include "host/geometry/SystemCommands.h"
-#include "platform/CopyDataTransport.h"
+#include "platform/HostMark.h"
 #include "platform/ProcessInfo.h"
 #include "protocol/HostMessages.h"
 #include "protocol/HostWindowTitle.h"
@@ -28,6 +29,7 @@ CVarnholtDlg::CVarnholtDlg(ServiceEndpoints endpoints, int screenWidth, int scre
       m_nScreenWidth(screenWidth),
       m_nScreenHeight(screenHeight) {
     m_strExeDir = ExecutableFolder();
+    m_strHostMark = NewHostMark();
     // Relative paths (the caption images) resolve against the executable's folder.
     const int changed = chdir(m_strExeDir.c_str());
     (void)changed;
@@ -68,7 +70,12 @@ void CVarnholtDlg::DoModal() {
 
     // The X window exists, hidden and untitled, before initialisation runs.
     gtk_widget_realize(m_window);
-    gdk_window_add_filter(gtk_widget_get_window(m_window), &CVarnholtDlg::CopyDataFilter, this);
+    GdkWindow* gdkWindow = gtk_widget_get_window(m_window);
+    SetHostMark(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), m_strHostMark);
+    m_inbox = std::make_unique<CBridgeInbox>(
+        gdk_window_get_display(gdkWindow), m_strHostMark,
+        [this](const CopyDataEnvelope& envelope) { return long{OnCopyData(envelope)}; });
+    m_inbox->SetMainWindow(GDK_WINDOW_XID(gdkWindow));
     OnInitDialog();
     gtk_widget_show_all(m_window);
     gtk_main();
@@ -98,8 +105,8 @@ bool CVarnholtDlg::OnInitDialog() {
 
     m_client = std::make_shared<CSimpleClient>();
     const std::string& url = StartUrl(m_endpoints, m_bIntranet);
-    m_runtime = StartBrowser(m_strExeDir, m_endpoints, GTK_LAYOUT(m_layout), BrowserRectangle(),
-                             m_client, url);
+    m_runtime = StartBrowser(m_strExeDir, m_endpoints, m_strHostMark, GTK_LAYOUT(m_layout),
+                             BrowserRectangle(), m_client, url);
     m_runtime->OnMessage([this](const std::string& name) {
         if (name == kNewOrderAnnouncement) OnNewOrder();
     });
@@ -281,13 +288,4 @@ gboolean CVarnholtDlg::OnFocusInSignal(GtkWidget* widget, GdkEventFocus*, gpoint
 
 void CVarnholtDlg::OnDestroySignal(GtkWidget*, gpointer self) {
     static_cast<CVarnholtDlg*>(self)->OnDestroy();
-}
-
-GdkFilterReturn CVarnholtDlg::CopyDataFilter(GdkXEvent* xevent, GdkEvent*, gpointer self) {
-    auto* dlg = static_cast<CVarnholtDlg*>(self);
-    const XEvent& event = *static_cast<XEvent*>(xevent);
-    const bool handled = HandleCopyDataRequest(
-        GDK_WINDOW_XDISPLAY(gtk_widget_get_window(dlg->m_window)), event,
-        [dlg](const CopyDataEnvelope& envelope) { return long{dlg->OnCopyData(envelope)}; });
-    return handled ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
 }

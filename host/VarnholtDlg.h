@@ -8,6 +8,7 @@
 #include "host/ServiceEndpoints.h"
 #include "host/geometry/FrameGeometry.h"
 
+class CBridgeInbox;
 class CConsoleKeeper;
 class CFrameChrome;
 class CSimpleClient;
@@ -74,7 +75,6 @@ private:
     static gboolean OnWindowStateSignal(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static gboolean OnFocusInSignal(GtkWidget*, GdkEventFocus*, gpointer self);
     static void OnDestroySignal(GtkWidget*, gpointer self);
-    static GdkFilterReturn CopyDataFilter(GdkXEvent* xevent, GdkEvent*, gpointer self);
 
     const ServiceEndpoints m_endpoints;
     const int m_nScreenWidth;
@@ -84,6 +84,9 @@ private:
     std::unique_ptr<CFrameChrome> m_chrome;
     std::unique_ptr<CWebRuntime> m_runtime;
     std::unique_ptr<CConsoleKeeper> m_keeper;
+    std::unique_ptr<CBridgeInbox> m_inbox;
+    // Marks the main window and is the web processes' credential.
+    std::string m_strHostMark;
     std::unique_ptr<CWindowMenu> m_menu;
     GdkWindowState m_state = GdkWindowState(0);
     guint m_timer = 0;

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -40,148 +39,129 @@ XEvent MakeClientMessage(Window window, Atom type) {
     return event;
 }
 
-std::atomic<uint32_t> g_nextSerial{1};
-
 struct PendingSend {
     Window host;
     Window sender;
     Atom replyType;
-    uint32_t serial;
 };
 
+// Any answer on the sender's window (an older serial is read and dropped), or
+// the host's end.
 Bool EndsTheWait(Display*, XEvent* event, XPointer arg) {
     const PendingSend* send = reinterpret_cast<const PendingSend*>(arg);
     if (event->type == DestroyNotify) return event->xdestroywindow.window == send->host;
     return event->type == ClientMessage && event->xclient.window == send->sender &&
-           event->xclient.message_type == send->replyType && event->xclient.format == 32 &&
-           Word(event->xclient, 0) == send->serial;
-}
-
-Bool ConcernsTheSend(Display*, XEvent* event, XPointer arg) {
-    const PendingSend* send = reinterpret_cast<const PendingSend*>(arg);
-    return event->xany.window == send->host || event->xany.window == send->sender;
-}
-
-// Sleeps in poll() between reads, so the wait costs nothing while the host works.
-CopyDataSendResult AwaitReply(Display* display, const PendingSend& send, long* reply) {
-    XPointer arg = reinterpret_cast<XPointer>(const_cast<PendingSend*>(&send));
-    for (;;) {
-        XEvent event;
-        // Searches the queue after reading in whatever the socket holds by now.
-        if (XCheckIfEvent(display, &event, &EndsTheWait, arg)) {
-            if (event.type == DestroyNotify) return CopyDataSendResult::HostGone;
-            if (reply != nullptr) *reply = static_cast<int32_t>(Word(event.xclient, 1));
-            return CopyDataSendResult::Replied;
-        }
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        if (poll(&connection, 1, -1) < 0 && errno != EINTR) return CopyDataSendResult::Failed;
-        if (connection.revents & POLLNVAL) return CopyDataSendResult::Failed;
-    }
+           event->xclient.message_type == send->replyType && event->xclient.format == 32;
 }
 
 }  // namespace
 
-CopyDataSendResult SendCopyData(Display* display, Window host, const CopyDataEnvelope& envelope,
-                                long* reply) {
-    if (envelope.cbData > kCopyDataMaxBlock ||
+CopyDataSender::CopyDataSender(Display* display) : m_display(display) {}
+
+CopyDataSender::~CopyDataSender() {
+    if (m_window == None) return;
+    XErrorTrap trap(m_display);
+    XDestroyWindow(m_display, m_window);
+}
+
+CopyDataSendResult CopyDataSender::Send(Window host, const std::string& credential,
+                                        const CopyDataEnvelope& envelope, long* reply) {
+    if (envelope.cbData > kCopyDataMaxBlock || credential.size() > kCopyDataMaxCredential ||
         (envelope.lpData == nullptr && envelope.cbData != 0)) {
         return CopyDataSendResult::Failed;
     }
     // To the server these two ids mean "the window under the pointer" and "the
     // focus window", which would hand the request to some other client.
     if (host == PointerWindow || host == InputFocus) return CopyDataSendResult::HostGone;
-    const CopyDataAtoms atoms = InternCopyDataAtoms(display);
-    PendingSend send{host, None, atoms.reply, g_nextSerial++};
-    CopyDataSendResult result;
-    {
-        XErrorTrap trap(display);
-        // A window per call: its property and any late event die with it.
-        send.sender = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0,
-                                    CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
-        // Selected before the request goes out, so a host that dies at any
-        // later moment still wakes the wait with its DestroyNotify.
-        XSelectInput(display, host, StructureNotifyMask);
-        XChangeProperty(display, send.sender, atoms.block, atoms.block, 8, PropModeReplace,
-                        static_cast<const unsigned char*>(envelope.lpData),
-                        static_cast<int>(envelope.cbData));
-        XEvent request = MakeClientMessage(host, atoms.request);
-        request.xclient.data.l[0] = static_cast<long>(send.sender);
-        request.xclient.data.l[1] = static_cast<long>(atoms.block);
-        request.xclient.data.l[2] = static_cast<long>(static_cast<uint32_t>(envelope.dwData));
-        request.xclient.data.l[3] = static_cast<long>(envelope.cbData);
-        request.xclient.data.l[4] = static_cast<long>(send.serial);
-        XSendEvent(display, host, False, NoEventMask, &request);
+    std::string property = credential;
+    property.append(static_cast<const char*>(envelope.lpData), envelope.cbData);
+    const CopyDataAtoms atoms = InternCopyDataAtoms(m_display);
+    // Nothing here waits for the server but the answer itself: errors are
+    // caught as they arrive with the events.
+    XErrorTrap trap(m_display, XErrorTrap::Edges::Unsynced);
+    if (m_window == None) {
+        m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0,
+                                 CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
+    }
+    const PendingSend send{host, m_window, atoms.reply};
+    const uint32_t serial = ++m_serial;
+    // Selected before the request goes out, so a host that dies at any later
+    // moment still wakes the wait with its DestroyNotify. Left selected: a
+    // caller that watches the host asks for the same.
+    XSelectInput(m_display, host, StructureNotifyMask | PropertyChangeMask);
+    XChangeProperty(m_display, m_window, atoms.block, atoms.block, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(property.data()),
+                    static_cast<int>(property.size()));
+    XEvent request = MakeClientMessage(host, atoms.request);
+    request.xclient.data.l[0] = static_cast<long>(m_window);
+    request.xclient.data.l[1] = static_cast<long>(atoms.block);
+    request.xclient.data.l[2] = static_cast<long>(static_cast<uint32_t>(envelope.dwData));
+    request.xclient.data.l[3] = static_cast<long>(envelope.cbData);
+    request.xclient.data.l[4] = static_cast<long>(serial);
+    XSendEvent(m_display, host, False, NoEventMask, &request);
+    XFlush(m_display);
 
-        int error = 0;
-        if (trap.Failed(&error)) {
-            // Our own window was just made, so a bad window can only be the host.
-            result = error == BadWindow ? CopyDataSendResult::HostGone : CopyDataSendResult::Failed;
-        } else {
-            result = AwaitReply(display, send, reply);
+    XPointer arg = reinterpret_cast<XPointer>(const_cast<PendingSend*>(&send));
+    for (;;) {
+        XEvent event;
+        // Searches the queue after reading in whatever the socket holds by now.
+        while (XCheckIfEvent(m_display, &event, &EndsTheWait, arg)) {
+            if (event.type == DestroyNotify) return Ended(trap, CopyDataSendResult::HostGone);
+            if (Word(event.xclient, 0) != serial) continue;
+            if (reply != nullptr) *reply = static_cast<int32_t>(Word(event.xclient, 1));
+            return CopyDataSendResult::Replied;
         }
-        XSelectInput(display, host, NoEventMask);
-        XDestroyWindow(display, send.sender);
+        if (const int error = trap.FirstError()) {
+            // Our own requests name only our window and the host.
+            return Ended(trap, error == BadWindow ? CopyDataSendResult::HostGone
+                                                  : CopyDataSendResult::Failed);
+        }
+        // Sleeps between reads, so the wait costs nothing while the host works.
+        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+        if (poll(&connection, 1, -1) < 0 && errno != EINTR)
+            return Ended(trap, CopyDataSendResult::Failed);
+        if (connection.revents & POLLNVAL) return CopyDataSendResult::Failed;
     }
-    // The trap's closing sync has brought in every event the selection caused;
-    // none of them is the caller's.
-    XEvent stale;
-    while (XCheckIfEvent(display, &stale, &ConcernsTheSend, reinterpret_cast<XPointer>(&send))) {
-    }
+}
+
+CopyDataSendResult CopyDataSender::Ended(XErrorTrap& trap, CopyDataSendResult result) {
+    // Errors of requests still in flight arrive while the trap is in place.
+    trap.Failed();
     return result;
 }
 
-namespace {
-
-// Reads and deletes the block; true when it is what the request announced.
-bool TakeBlock(Display* display, Window sender, Atom block, uint32_t cbData,
-               unsigned char (&buffer)[kCopyDataMaxBlock]) {
-    // A bogus sender window must not reach the toolkit's error handler.
-    XErrorTrap trap(display);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, sender, block, 0, kCopyDataMaxBlock / 4, True, AnyPropertyType,
-                           &type, &format, &count, &remaining, &data) != Success) {
-        return false;
-    }
-    // Only a property read to its end is deleted by the read itself.
-    if (remaining != 0) XDeleteProperty(display, sender, block);
-    const bool valid = type == block && format == 8 && remaining == 0 && count == cbData;
-    if (valid) std::memcpy(buffer, data, count);
-    if (data != nullptr) XFree(data);
-    return valid;
-}
-
-void Reply(Display* display, Window sender, Atom replyType, uint32_t serial, long result) {
-    XErrorTrap trap(display);
-    XEvent reply = MakeClientMessage(sender, replyType);
-    reply.xclient.data.l[0] = static_cast<long>(serial);
-    reply.xclient.data.l[1] = result;
-    XSendEvent(display, sender, False, NoEventMask, &reply);
-}
-
-}  // namespace
-
-bool HandleCopyDataRequest(Display* display, const XEvent& event,
-                           const std::function<long(const CopyDataEnvelope&)>& onCopyData) {
-    if (event.type != ClientMessage) return false;
+RequestKind ReadCopyDataRequest(Display* display, const XEvent& event, CopyDataRequest* request) {
+    if (event.type != ClientMessage) return RequestKind::NotARequest;
     const CopyDataAtoms atoms = InternCopyDataAtoms(display);
-    const XClientMessageEvent& request = event.xclient;
-    if (request.message_type != atoms.request) return false;
-    if (request.format != 32) return true;
+    const XClientMessageEvent& message = event.xclient;
+    ClientMessageFields fields{message.window, message.message_type, message.format, {}};
+    for (int i = 0; i < 5; ++i) fields.data[i] = message.data.l[i];
+    return ExamineCopyDataMessage(fields, {atoms.request, atoms.block}, DefaultRootWindow(display),
+                                  request);
+}
 
-    const Window sender = Word(request, 0);
-    const Atom property = Word(request, 1);
-    const uint32_t cbData = Word(request, 3);
-    long result = 0;
-    unsigned char block[kCopyDataMaxBlock];
-    // Only our own property is ever read or deleted, whatever the request names.
-    if (property == atoms.block && TakeBlock(display, sender, atoms.block, cbData, block)) {
-        // Outside any trap: X errors of the handler's own work stay the toolkit's.
-        result = onCopyData(CopyDataEnvelope{Word(request, 2), cbData, block});
-    }
-    Reply(display, sender, atoms.reply, Word(request, 4), result);
-    return true;
+std::optional<std::string> TakeCopyDataBlock(Display* display, const CopyDataRequest& request,
+                                             const std::string& credential) {
+    const CopyDataAtoms atoms = InternCopyDataAtoms(display);
+    BlockProperty property{None, 0, 0, 0, nullptr};
+    unsigned char* data = nullptr;
+    // One item more than the largest valid block, so that a longer one shows
+    // as not read to its end; deleted by the read only when read to its end.
+    constexpr long kLongs = (kCopyDataMaxCredential + kCopyDataMaxBlock) / 4 + 1;
+    if (XGetWindowProperty(display, request.sender, atoms.block, 0, kLongs, True, AnyPropertyType,
+                           &property.type, &property.format, &property.count, &property.remaining,
+                           &data) != Success)
+        return std::nullopt;
+    property.data = data;
+    std::optional<std::string> block =
+        ExamineCopyDataBlock(property, request, atoms.block, credential);
+    if (data != nullptr) XFree(data);
+    return block;
+}
+
+void ReplyToCopyData(Display* display, const CopyDataRequest& request, long result) {
+    XEvent reply = MakeClientMessage(request.sender, InternCopyDataAtoms(display).reply);
+    reply.xclient.data.l[0] = static_cast<long>(request.serial);
+    reply.xclient.data.l[1] = result;
+    XSendEvent(display, request.sender, False, NoEventMask, &reply);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/HostMark.h"
 #include "platform/TopLevelWindows.h"
 #include "platform/XErrorTrap.h"
 
@@ -71,6 +72,8 @@ bool HostSelection::BringOwnerForward(const std::string& title) {
     for (const Window window : FindTopLevelWindows(m_display, title)) {
         long windowPid = 0;
         if (!ReadPid(m_display, window, &windowPid) || windowPid != pid) continue;
+        // Only the main window: a pop-up of the host may carry its title too.
+        if (!ReadHostMark(m_display, window)) continue;
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = window;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/AsciiCase.h"
+#include "platform/HostMark.h"
 #include "platform/XErrorTrap.h"
 
 namespace {
@@ -113,8 +114,10 @@ bool IsTopLevelWindowEnabled(Display* display, Window window) {
     return !(value && *value != 0);
 }
 
-Window FindShownTopLevelWindow(Display* display, const std::string& title) {
+Window FindShownTopLevelWindow(Display* display, const std::string& title,
+                               const std::string& mark) {
     for (Window window : FindTopLevelWindows(display, title)) {
+        if (!mark.empty() && ReadHostMark(display, window) != mark) continue;
         if (IsTopLevelWindowAlive(display, window) && IsTopLevelWindowEnabled(display, window) &&
             IsTopLevelWindowVisible(display, window))
             return window;

@@ -20,5 +20,7 @@ bool IsTopLevelWindowAlive(Display* display, Window window);
 bool IsTopLevelWindowVisible(Display* display, Window window);
 bool IsTopLevelWindowEnabled(Display* display, Window window);
 
-// First window with the title that is alive, enabled and visible, or 0.
-Window FindShownTopLevelWindow(Display* display, const std::string& title);
+// First window with the title that is alive, enabled and visible and, when
+// `mark` is not empty, carries that host mark (HostMark.h); or 0.
+Window FindShownTopLevelWindow(Display* display, const std::string& title,
+                               const std::string& mark = "");

@@ -9,16 +9,16 @@ thread_local XErrorTrap* t_innermost = nullptr;
 std::atomic<XErrorHandler> g_foreignHandler{nullptr};
 }  // namespace
 
-XErrorTrap::XErrorTrap(Display* display)
-    : m_display(display), m_previous(nullptr), m_outer(t_innermost) {
-    XSync(m_display, False);
+XErrorTrap::XErrorTrap(Display* display, Edges edges)
+    : m_display(display), m_edges(edges), m_previous(nullptr), m_outer(t_innermost) {
+    if (m_edges == Edges::Synced) XSync(m_display, False);
     m_previous = XSetErrorHandler(&XErrorTrap::Handle);
     if (m_previous != &XErrorTrap::Handle) g_foreignHandler = m_previous;
     t_innermost = this;
 }
 
 XErrorTrap::~XErrorTrap() {
-    XSync(m_display, False);
+    if (m_edges == Edges::Synced) XSync(m_display, False);
     t_innermost = m_outer;
     XSetErrorHandler(m_previous);
 }

@@ -3,9 +3,12 @@
 #include <optional>
 #include <string>
 
-// The origin of an http or https URL as "scheme://host:port": scheme and host
-// in lower case, the scheme's default port filled in, user information and
-// path dropped. None for any other URL (about:blank, data:, file:, ...) and
+// The origin of an http or https URL as the web engine serialises it:
+// "scheme://host" plus ":port" unless the port is the scheme's default. The
+// host is read as a URL parser reads it: percent-decoded, an internationalised
+// name in its punycode form, lower case, an IPv4 address in any of its short,
+// hex or octal spellings as a dotted quad, an IPv6 address in its canonical
+// compressed form. None for any other URL (about:blank, data:, file:, ...) and
 // for one whose authority does not parse: such documents never count as the
 // console's own.
 std::optional<std::string> WebOrigin(const std::string& url);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/DebugTrace.h"
+#include "base/TraceText.h"
 #include "platform/ProcessInfo.h"
 
 namespace {
@@ -28,7 +29,7 @@ void InitGStreamerOnce() {
 void TraceFailure(const std::string& path, const char* cause) {
     if (g_failureTraced) return;
     g_failureTraced = true;
-    DebugTrace("Sound %s failed: %s\n", path.c_str(), cause);
+    DebugTrace("Sound %s failed: %s\n", TraceText(path).c_str(), TraceText(cause).c_str());
 }
 
 void TraceFailure(const std::string& path, GstMessage* message) {

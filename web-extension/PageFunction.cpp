@@ -1,6 +1,10 @@
 #include "web-extension/PageFunction.h"
 
+#include <optional>
 #include <string>
+
+#include "web-extension/JsonStringUnits.h"
+#include "web-extension/Utf16Text.h"
 
 namespace {
 
@@ -13,6 +17,17 @@ void DeleteTarget(gpointer target) {
     delete static_cast<PageFunctionTarget*>(target);
 }
 
+// The engine's own UTF-8 conversion ends at an unpaired surrogate. Its JSON
+// form escapes one as \uXXXX and keeps every other code unit, and is made
+// natively: a string has no toJSON that the page could replace.
+std::string StringText(JSCValue* string) {
+    gchar* json = jsc_value_to_json(string, 0);
+    const std::optional<std::u16string> units =
+        json != nullptr ? JsonStringUnits(json) : std::nullopt;
+    g_free(json);
+    return units ? Utf16ToUtf8(*units) : std::string();
+}
+
 void CallHandler(GPtrArray* arguments, gpointer data) {
     const auto* target = static_cast<const PageFunctionTarget*>(data);
     CSimpleV8Handler* handler = target->registry->Find(target->id);
@@ -22,12 +37,7 @@ void CallHandler(GPtrArray* arguments, gpointer data) {
     if (arguments->len == 1) {
         JSCValue* argument = JSC_VALUE(g_ptr_array_index(arguments, 0));
         if (jsc_value_is_string(argument)) {
-            // As bytes, so a text with a zero character keeps its whole length.
-            GBytes* bytes = jsc_value_to_string_as_bytes(argument);
-            gsize size = 0;
-            const auto* chars = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-            text.assign(chars != nullptr ? chars : "", size);
-            g_bytes_unref(bytes);
+            text = StringText(argument);
             textOrNull = &text;
         }
     }

@@ -31,8 +31,8 @@ void ReleaseFrameBinding(gpointer data) {
 }  // namespace
 
 CSimpleApp::CSimpleApp(WebKitWebExtension* extension, const std::string& hostFolder,
-                       const std::vector<std::string>& endpointUrls)
-    : m_link(kHostWindowTitle, [extension] {
+                       const std::string& hostMark, const std::vector<std::string>& endpointUrls)
+    : m_link(kHostWindowTitle, hostMark, [extension] {
           webkit_web_extension_send_message_to_context(
               extension, webkit_user_message_new(kNewOrderAnnouncement, nullptr), nullptr, nullptr,
               nullptr);
@@ -82,11 +82,12 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     const char* hostFolder = "";
     const char* intranetUrl = "";
     const char* publicUrl = "";
+    const char* hostMark = "";
     GVariant* data = const_cast<GVariant*>(userData);
-    if (data != nullptr && g_variant_is_of_type(data, G_VARIANT_TYPE("(sss)")))
-        g_variant_get(data, "(&s&s&s)", &hostFolder, &intranetUrl, &publicUrl);
+    if (data != nullptr && g_variant_is_of_type(data, G_VARIANT_TYPE("(ssss)")))
+        g_variant_get(data, "(&s&s&s&s)", &hostFolder, &intranetUrl, &publicUrl, &hostMark);
     // Never destroyed: frames, and with them handlers, live until the process
     // ends, and tearing down the sound player during exit gains nothing.
-    auto* app = new CSimpleApp(extension, hostFolder, {intranetUrl, publicUrl});
+    auto* app = new CSimpleApp(extension, hostFolder, hostMark, {intranetUrl, publicUrl});
     app->Attach();
 }

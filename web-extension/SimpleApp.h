@@ -13,9 +13,10 @@
 class CSimpleApp {
 public:
     // `hostFolder` is the host executable's folder, which holds the sounds.
-    // `extension` carries announcements to the host process.
+    // `extension` carries announcements to the host process; `hostMark` is
+    // the host window's mark and the credential of every request to it.
     CSimpleApp(WebKitWebExtension* extension, const std::string& hostFolder,
-               const std::vector<std::string>& endpointUrls);
+               const std::string& hostMark, const std::vector<std::string>& endpointUrls);
     CSimpleApp(const CSimpleApp&) = delete;
     CSimpleApp& operator=(const CSimpleApp&) = delete;
 

@@ -3,11 +3,17 @@
 #include <unistd.h>
 
 #include "base/DebugTrace.h"
+#include "base/TraceText.h"
 #include "web-extension/NotificationSound.h"
 
 namespace {
 
 constexpr const char* kNewOrderSound = "freshorder.mp3";
+
+// As "%s" prints it: up to the first zero character, escaped to one line.
+std::string TracedJson(const std::string& text) {
+    return TraceText(text.c_str());
+}
 
 unsigned ProcessId() {
     return static_cast<unsigned>(getpid());
@@ -15,7 +21,7 @@ unsigned ProcessId() {
 
 void TraceForward(HostWindowId host, const std::string& text) {
     DebugTrace("Pid:%u Hwnd:%X json:%s len:%u\n", ProcessId(), static_cast<unsigned>(host),
-               text.c_str(), static_cast<unsigned>(text.size()));
+               TracedJson(text).c_str(), static_cast<unsigned>(text.size()));
 }
 
 }  // namespace
@@ -38,7 +44,7 @@ bool CSimpleV8Handler::Execute(const std::string& name, size_t argumentCount,
             m_link.AnnounceNewOrder();
         }
         // Written once the sound is under way, so the trace never delays it.
-        DebugTrace("Pid:%u json:%s len:%u\n", ProcessId(), text->c_str(),
+        DebugTrace("Pid:%u json:%s len:%u\n", ProcessId(), TracedJson(*text).c_str(),
                    static_cast<unsigned>(text->size()));
         return true;
     }

@@ -2,32 +2,36 @@
 
 #include <utility>
 
-#include "platform/CopyDataTransport.h"
-#include "platform/TopLevelWindows.h"
-
-X11BridgeHostLink::X11BridgeHostLink(std::string hostTitle, std::function<void()> announceNewOrder)
-    : m_hostTitle(std::move(hostTitle)), m_announceNewOrder(std::move(announceNewOrder)) {}
+X11BridgeHostLink::X11BridgeHostLink(std::string hostTitle, std::string hostMark,
+                                     std::function<void()> announceNewOrder)
+    : m_hostTitle(std::move(hostTitle)),
+      m_hostMark(std::move(hostMark)),
+      m_announceNewOrder(std::move(announceNewOrder)) {}
 
 X11BridgeHostLink::~X11BridgeHostLink() {
+    m_sender.reset();
+    m_lookup.reset();
     if (m_display != nullptr) XCloseDisplay(m_display);
 }
 
-Display* X11BridgeHostLink::Connection() {
-    if (m_display == nullptr) m_display = XOpenDisplay(nullptr);
-    return m_display;
+bool X11BridgeHostLink::Connect() {
+    if (m_display != nullptr) return true;
+    m_display = XOpenDisplay(nullptr);
+    if (m_display == nullptr) return false;
+    m_lookup = std::make_unique<HostWindowLookup>(m_display, m_hostTitle, m_hostMark);
+    m_sender = std::make_unique<CopyDataSender>(m_display);
+    return true;
 }
 
 HostWindowId X11BridgeHostLink::FindHost() {
-    Display* display = Connection();
-    return display != nullptr ? FindShownTopLevelWindow(display, m_hostTitle) : 0;
+    return Connect() ? m_lookup->Find() : 0;
 }
 
 HostSendResult X11BridgeHostLink::Send(HostWindowId host, const CopyDataEnvelope& envelope) {
-    Display* display = Connection();
-    if (display == nullptr) return HostSendResult::Failed;
-    switch (SendCopyData(display, host, envelope, nullptr)) {
+    if (!Connect()) return HostSendResult::Failed;
+    switch (m_sender->Send(host, m_hostMark, envelope, nullptr)) {
         case CopyDataSendResult::Replied: return HostSendResult::Handled;
-        case CopyDataSendResult::HostGone: return HostSendResult::HostGone;
+        case CopyDataSendResult::HostGone: m_lookup->Forget(); return HostSendResult::HostGone;
         case CopyDataSendResult::Failed: break;
     }
     return HostSendResult::Failed;

@@ -3,8 +3,11 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/CopyDataTransport.h"
+#include "platform/HostWindowLookup.h"
 #include "web-extension/BridgeHostLink.h"
 
 // Reaches the host window over X11 through one connection of its own, opened
@@ -15,7 +18,9 @@ class X11BridgeHostLink : public BridgeHostLink {
 public:
     // `announceNewOrder` carries announcements over the engine's own channel
     // to the host process, which X11 cannot reach without a window.
-    X11BridgeHostLink(std::string hostTitle, std::function<void()> announceNewOrder = {});
+    // Only the window with the title that carries `hostMark` is the host.
+    X11BridgeHostLink(std::string hostTitle, std::string hostMark,
+                      std::function<void()> announceNewOrder = {});
     ~X11BridgeHostLink() override;
     X11BridgeHostLink(const X11BridgeHostLink&) = delete;
     X11BridgeHostLink& operator=(const X11BridgeHostLink&) = delete;
@@ -25,10 +30,14 @@ public:
     void AnnounceNewOrder() override;
 
 private:
-    // Null while no display can be opened; a later call tries again.
-    Display* Connection();
+    // False while no display can be opened; a later call tries again.
+    bool Connect();
 
     std::string m_hostTitle;
+    std::string m_hostMark;
     std::function<void()> m_announceNewOrder;
     Display* m_display = nullptr;
+    // On m_display; they go before it closes.
+    std::unique_ptr<HostWindowLookup> m_lookup;
+    std::unique_ptr<CopyDataSender> m_sender;
 };

@@ -1,8 +1,12 @@
 #include "host/browser/WebRuntime.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "base/DebugTrace.h"
+#include "base/TraceText.h"
+#include "host/browser/SandboxProbe.h"
 #include "host/browser/SimpleClient.h"
 
 namespace {
@@ -21,15 +25,53 @@ void KeepTimersRunningWhileHidden(WebKitSettings* settings) {
     webkit_feature_list_unref(features);
 }
 
+// A console page kept for Back still has its b2c, but the handler behind it
+// ended with the next document, so every call would do nothing. Without the
+// cache, Back loads the page again and it is bound like any new document; the
+// operator also sees the orders of now, not those of the moment of leaving.
+void LoadPagesAgainOnBack(WebKitSettings* settings) {
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+}
+
+// Web processes run what pages send, so they run in the engine's sandbox
+// wherever it starts; where it cannot, they run unconfined rather than not at
+// all. Beyond the system's files they need the extension and the unpacked
+// resources (the new-order sound), which the engine only binds once they exist.
+void SandboxWebProcesses(WebKitWebContext* context, const std::string& exeDir) {
+    if (const std::optional<std::string> reason = SandboxUnavailableReason()) {
+        DebugTrace("Web process sandbox off: %s\n", TraceText(*reason).c_str());
+        return;
+    }
+    for (const std::string& folder : {exeDir + "/web-extension", exeDir + "/ZURizOdo"}) {
+        if (g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
+            webkit_web_context_add_path_to_sandbox(context, folder.c_str(), TRUE);
+    }
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    DebugTrace("Web process sandbox on\n");
+}
+
+// Builds for page authors (VARNHOLT_DEVTOOLS) add Inspect Element to the
+// page's context menu; the product leaves the web inspector out.
+void OfferInspectorToPageAuthors(WebKitSettings* settings) {
+#ifdef VARNHOLT_DEVTOOLS
+    webkit_settings_set_enable_developer_extras(settings, TRUE);
+#else
+    (void)settings;
+#endif
+}
+
 }  // namespace
 
 CWebRuntime::CWebRuntime(const std::string& exeDir, const std::string& intranetUrl,
-                         const std::string& publicUrl)
+                         const std::string& publicUrl, const std::string& hostMark)
     : m_context(webkit_web_context_new()) {
+    // Before anything starts a web process.
+    SandboxWebProcesses(m_context, exeDir);
     // The web process loads every library in this folder, so it holds only ours.
     webkit_web_context_set_web_extensions_directory(m_context, (exeDir + "/web-extension").c_str());
     webkit_web_context_set_web_extensions_initialization_user_data(
-        m_context, g_variant_new("(sss)", exeDir.c_str(), intranetUrl.c_str(), publicUrl.c_str()));
+        m_context, g_variant_new("(ssss)", exeDir.c_str(), intranetUrl.c_str(),
+                                 publicUrl.c_str(), hostMark.c_str()));
 }
 
 CWebRuntime::~CWebRuntime() {
@@ -42,6 +84,8 @@ void CWebRuntime::CreateBrowser(GtkLayout* parent, const GdkRectangle& bounds,
     if (m_context == nullptr) return;
     GtkWidget* view = webkit_web_view_new_with_context(m_context);
     KeepTimersRunningWhileHidden(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
+    LoadPagesAgainOnBack(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
+    OfferInspectorToPageAuthors(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
     gtk_layout_put(parent, view, 0, 0);
     PlaceBrowser(parent, view, bounds);
     client->OnAfterCreated(WEBKIT_WEB_VIEW(view));

@@ -12,9 +12,10 @@ class CSimpleClient;
 // this product's extension from `<exe folder>/web-extension`.
 class CWebRuntime {
 public:
-    // Pages of the two endpoints' origins get the page bridge.
+    // Pages of the two endpoints' origins get the page bridge; `hostMark`
+    // lets the web processes find the host window and prove who they are.
     CWebRuntime(const std::string& exeDir, const std::string& intranetUrl,
-                const std::string& publicUrl);
+                const std::string& publicUrl, const std::string& hostMark);
     ~CWebRuntime();
     CWebRuntime(const CWebRuntime&) = delete;
     CWebRuntime& operator=(const CWebRuntime&) = delete;

@@ -33,3 +33,12 @@ bool DosDateTimeToTm(uint32_t dosDateTime, std::tm* out) {
     out->tm_isdst = -1;
     return true;
 }
+
+bool DosDateTimeToLocalTime(uint32_t dosDateTime, time_t* out) {
+    std::tm local;
+    if (!DosDateTimeToTm(dosDateTime, &local)) return false;
+    const time_t seconds = mktime(&local);
+    if (seconds == static_cast<time_t>(-1)) return false;
+    *out = seconds;
+    return true;
+}

@@ -8,13 +8,14 @@
 #include <cstring>
 
 #include "base/DebugTrace.h"
+#include "base/TraceText.h"
 #include "host/respack/EmbeddedResource.h"
 #include "host/respack/WriteAll.h"
 
 namespace {
 
 bool NotWritten(const std::string& path, int error) {
-    DebugTrace("Resource pack %s not written: %s\n", path.c_str(), std::strerror(error));
+    DebugTrace("Resource pack %s not written: %s\n", TraceText(path).c_str(), std::strerror(error));
     return false;
 }
 
@@ -32,13 +33,18 @@ bool ExtractResourceToFile(std::string resourceName, std::string targetPath) {
     std::rename(targetPath.c_str(), aside.c_str());
     unlink(aside.c_str());
 
-    const int fd = open(targetPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+    // Only a file made here is written: a link planted since is not followed.
+    const int fd =
+        open(targetPath.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) return NotWritten(targetPath, errno);
-    // A failed or short write reports false, leaving the partial file.
-    if (!WriteAll(fd, resource.data, resource.size)) {
-        const int error = errno;
-        close(fd);
-        return NotWritten(targetPath, error);
+    bool written = WriteAll(fd, resource.data, resource.size);
+    int error = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
     }
-    return close(fd) == 0 || NotWritten(targetPath, errno);
+    if (written) return true;
+    // A partial archive would only be unpacked into damaged files.
+    unlink(targetPath.c_str());
+    return NotWritten(targetPath, error);
 }

@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "base/DebugTrace.h"
+#include "base/TraceText.h"
 #include "host/respack/DosTime.h"
+#include "host/respack/EntryFolder.h"
+#include "host/respack/ReplacingFile.h"
+#include "host/respack/ScopedFd.h"
 #include "host/respack/UnzipPaths.h"
 #include "host/respack/WriteAll.h"
 
@@ -21,16 +25,27 @@ constexpr unsigned kNameBufferSize = 260;
 constexpr unsigned kCommentBufferSize = 255;
 constexpr unsigned kChunkSize = 20480;
 constexpr char kDamagedEntry[] = "damaged entry";
+constexpr char kChecksumMismatch[] = "damaged entry: CRC-32 mismatch";
+constexpr char kSizeMismatch[] = "damaged entry: size mismatch";
 
 bool NotExtracted(const std::string& path, const char* cause) {
-    DebugTrace("Resource %s not extracted: %s\n", path.c_str(), cause);
+    DebugTrace("Resource %s not extracted: %s\n", TraceText(path).c_str(), cause);
     return false;
 }
 
 bool MakeOutputFolder(const char* folder) {
     if (CUnzipper::CreateFolder(folder)) return true;
-    DebugTrace("Resource folder %s not created: %s\n", folder, std::strerror(errno));
+    DebugTrace("Resource folder %s not created: %s\n", TraceText(folder).c_str(),
+               std::strerror(errno));
     return false;
+}
+
+const char* StepFailure(int status) {
+    switch (status) {
+        case UNZ_BADZIPFILE: return "a damaged directory entry";
+        case UNZ_ERRNO: return "a read error";
+        default: return "an unzip error";
+    }
 }
 
 }  // namespace
@@ -46,11 +61,13 @@ bool CUnzipper::OpenArchive(const char* path) {
     if (path == nullptr) return false;
     m_archive = unzOpen(path);
     if (m_archive == nullptr) return false;
+    m_archivePath = path;
     // An archive named without a folder lies in the current one.
     std::string folder = ".";
     ParentFolder(path, &folder);
     if (!CopyPath(folder, m_outputFolder, sizeof m_outputFolder)) {
-        DebugTrace("Resource pack %s not opened: %s\n", path, std::strerror(ENAMETOOLONG));
+        DebugTrace("Resource pack %s not opened: %s\n", TraceText(path).c_str(),
+                   std::strerror(ENAMETOOLONG));
         CloseArchive();
         return false;
     }
@@ -71,13 +88,19 @@ bool CUnzipper::ExtractAll() {
 
 bool CUnzipper::ExtractTo(const char* folder) {
     if (m_archive == nullptr || folder == nullptr || !MakeOutputFolder(folder) ||
-        EntryCount() == 0 || !FirstEntry()) {
+        EntryCount() == 0) {
         return false;
     }
-    do {
+    unsigned long unpacked = 0;
+    int step = unzGoToFirstFile(m_archive);
+    for (; step == UNZ_OK; step = unzGoToNextFile(m_archive)) {
         if (!ExtractEntry(folder)) return false;
-    } while (NextEntry());
-    return true;
+        ++unpacked;
+    }
+    if (step == UNZ_END_OF_LIST_OF_FILE) return true;
+    DebugTrace("Resource pack %s: unpacked %lu entries, then %s\n",
+               TraceText(m_archivePath).c_str(), unpacked, StepFailure(step));
+    return false;
 }
 
 unsigned long CUnzipper::EntryCount() {
@@ -137,29 +160,54 @@ bool CUnzipper::ExtractEntry(const char* folder) {
     if (!JoinEntryPath(folder, info.fileName, path, sizeof path)) {
         return NotExtracted(named, std::strerror(ENAMETOOLONG));
     }
-    if (!EnsureParentFolder(path)) return NotExtracted(path, std::strerror(errno));
-    const int fd = open(path, O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) return NotExtracted(path, std::strerror(errno));
-    if (unzOpenCurrentFile(m_archive) != UNZ_OK) {
-        close(fd);
-        return NotExtracted(path, kDamagedEntry);
-    }
-    const char* failure = CopyEntryData(fd);
-    if (close(fd) != 0 && failure == nullptr) failure = std::strerror(errno);
-    // Its result reports a checksum mismatch, which is not acted on.
-    unzCloseCurrentFile(m_archive);
-    if (failure != nullptr) return NotExtracted(path, failure);
-    ApplyEntryTime(path, info.dosDateTime);
-    return true;
+    const char* failure = WriteEntry(folder, info);
+    return failure == nullptr || NotExtracted(path, failure);
+}
+
+const char* CUnzipper::WriteEntry(const char* folder, const UnzipEntryInfo& info) {
+    const CScopedFd base(open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (base.get() < 0) return std::strerror(errno);
+    std::string leaf;
+    const char* failure = nullptr;
+    const CScopedFd parent(OpenEntryFolder(base.get(), info.fileName, &leaf, &failure));
+    if (parent.get() < 0) return failure;
+
+    CReplacingFile file(parent.get(), leaf);
+    if (!file.Create()) return std::strerror(errno);
+    failure = CopyEntryData(file.fd());
+    if (failure != nullptr) return failure;
+    // An impossible entry time leaves the file dated now rather than unwritten.
+    time_t modified;
+    const bool dated = DosDateTimeToLocalTime(info.dosDateTime, &modified);
+    return file.Commit(dated ? &modified : nullptr) ? nullptr : std::strerror(errno);
 }
 
 const char* CUnzipper::CopyEntryData(int fd) {
+    // The 64-bit size: the entry info keeps only 32 bits of it.
+    unz_file_info64 entry;
+    if (unzGetCurrentFileInfo64(m_archive, &entry, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzOpenCurrentFile(m_archive) != UNZ_OK) {
+        return kDamagedEntry;
+    }
     std::vector<char> chunk(kChunkSize, 0);
+    const char* failure = nullptr;
+    ZPOS64_T copied = 0;
     int read;
     while ((read = unzReadCurrentFile(m_archive, chunk.data(), kChunkSize)) > 0) {
-        if (!WriteAll(fd, chunk.data(), static_cast<size_t>(read))) return std::strerror(errno);
+        if (!WriteAll(fd, chunk.data(), static_cast<size_t>(read))) {
+            failure = std::strerror(errno);
+            break;
+        }
+        copied += static_cast<ZPOS64_T>(read);
     }
-    return read == 0 ? nullptr : kDamagedEntry;
+    if (failure == nullptr && read < 0) failure = kDamagedEntry;
+    // Closing compares the CRC-32, but only of an entry read to its end; data
+    // that ends early shows in the size alone.
+    const int closed = unzCloseCurrentFile(m_archive);
+    if (failure != nullptr) return failure;
+    if (closed == UNZ_CRCERROR) return kChecksumMismatch;
+    if (closed != UNZ_OK) return kDamagedEntry;
+    return copied == entry.uncompressed_size ? nullptr : kSizeMismatch;
 }
 
 bool CUnzipper::CreateFolder(const char* path) {
@@ -187,18 +235,10 @@ bool CUnzipper::EnsureParentFolder(const char* filePath) {
 }
 
 bool CUnzipper::ApplyEntryTime(const char* filePath, uint32_t dosDateTime) {
-    const int fd = open(filePath, O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat current;
-    std::tm local;
-    bool applied = fstat(fd, &current) == 0 && DosDateTimeToTm(dosDateTime, &local);
-    if (applied) {
-        const time_t modified = mktime(&local);
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 0}};
-        applied = modified != static_cast<time_t>(-1) && futimens(fd, times) == 0;
-    }
-    close(fd);
-    return applied;
+    time_t modified;
+    if (filePath == nullptr || !DosDateTimeToLocalTime(dosDateTime, &modified)) return false;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {modified, 0}};
+    return utimensat(AT_FDCWD, filePath, times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool UnzipArchive(const char* archivePath) {

@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 
 #include <cstdint>
+#include <string>
 
 // What the archive says about one entry.
 struct UnzipEntryInfo {
@@ -23,7 +24,10 @@ struct UnzipEntryInfo {
 
 // Unpacks a zip archive into a folder, entry by entry, giving each file its
 // entry's time. Paths and names are held in fixed 261-byte buffers; anything
-// longer is refused rather than cut short.
+// longer is refused rather than cut short. Each file is checked against its
+// entry's size and CRC-32 before it replaces, in one rename, the file an
+// earlier run left, so a damaged entry or a full disk keeps the old file.
+// Symbolic links below the output folder are never written through.
 class CUnzipper {
 public:
     CUnzipper();
@@ -36,7 +40,8 @@ public:
     bool CloseArchive();
 
     bool ExtractAll();
-    // Stops at the first entry that fails.
+    // Stops at the first entry that fails. An archive whose directory cannot
+    // be walked to its end fails too, tracing how many entries came out.
     bool ExtractTo(const char* folder);
 
     unsigned long EntryCount();
@@ -44,7 +49,8 @@ public:
     bool NextEntry();
     bool ReadEntryInfo(UnzipEntryInfo* info);
     // A null folder means the default output folder. An entry that cannot be
-    // written out traces its path and why.
+    // written out, or whose data is damaged, traces its path and why. A
+    // symbolic link in place of a folder on the entry's path is refused.
     bool ExtractEntry(const char* folder);
 
     // Makes the folder and any missing parents; a name without '/' that does
@@ -52,14 +58,18 @@ public:
     static bool CreateFolder(const char* path);
     static bool EnsureParentFolder(const char* filePath);
     // Sets the file's modification time to the entry's; the access time stays.
+    // A symbolic link is re-dated itself, not the file it points to.
     static bool ApplyEntryTime(const char* filePath, uint32_t dosDateTime);
 
 private:
-    // Null when every byte arrived, else why not.
+    // Null when the entry is in place, else why not.
+    const char* WriteEntry(const char* folder, const UnzipEntryInfo& info);
+    // Null when every byte arrived intact, else why not.
     const char* CopyEntryData(int fd);
 
     unzFile m_archive;
     char m_outputFolder[261];
+    std::string m_archivePath;
 };
 
 // Unpacks the archive into its own folder; true when every entry was

@@ -11,12 +11,6 @@ namespace {
 constexpr unsigned long kPage = 0x2060C0;
 constexpr unsigned long kBackground = 0x464646;
 
-bool Click(int x, int y) {
-    const std::string command =
-        "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
-    return system(command.c_str()) == 0;
-}
-
 TEST_F(HostE2eTest, ThePageFillsTheClientAreaBelowTheStripAndFollowsResizes) {
     StartIntranet();
     intranet->Serve("/", ColourPage("#2060c0"));

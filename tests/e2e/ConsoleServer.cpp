@@ -17,6 +17,14 @@ namespace {
 // Long enough for any test; a page left at a closed gate gets its answer then.
 constexpr auto kGateDeadline = std::chrono::seconds(120);
 
+// Module scripts and style sheets load only with their own types.
+std::string ContentType(const std::string& path) {
+    const std::string type = path.substr(path.find_last_of("./") + 1);
+    if (type == "js") return "text/javascript; charset=utf-8";
+    if (type == "css") return "text/css; charset=utf-8";
+    return "text/html; charset=utf-8";
+}
+
 }  // namespace
 
 ConsoleServer::ConsoleServer(Silent silent) : m_silentMode(silent) {
@@ -132,8 +140,8 @@ void ConsoleServer::Handle(int client) {
         }
     }
     const std::string response = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                                 "\r\nContent-Type: text/html; charset=utf-8\r\n"
-                                 "Cache-Control: no-store\r\nConnection: close\r\n"
+                                 "\r\nContent-Type: " + ContentType(path) +
+                                 "\r\nCache-Control: no-store\r\nConnection: close\r\n"
                                  "Content-Length: " +
                                  std::to_string(body.size()) + "\r\n\r\n" + body;
     size_t sent = 0;

@@ -32,6 +32,7 @@ public:
     // "http://127.0.0.1:<port>"
     std::string Url() const;
 
+    // Sent as text/html; a path ending in .js or .css as JavaScript or CSS.
     void Serve(const std::string& path, const std::string& html);
     // Opens the gate `name` for every request, waiting or still to come.
     void Release(const std::string& name);

@@ -42,6 +42,12 @@ unsigned long HostE2eTest::Pixel(Window window, int x, int y) {
     return ScreenPixel(display, geometry.x + x, geometry.y + y);
 }
 
+bool Click(int x, int y) {
+    const std::string command =
+        "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+    return system(command.c_str()) == 0;
+}
+
 std::string ColourPage(const std::string& colour, const std::string& script) {
     return "<!doctype html><html><head><meta charset='utf-8'><style>html,body{margin:0;"
            "height:100%;background:" +

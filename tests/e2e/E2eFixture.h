@@ -43,6 +43,9 @@ protected:
     unsigned long Pixel(Window window, int x, int y);
 };
 
+// A real pointer click at screen point (x, y), as a user's.
+bool Click(int x, int y);
+
 // A page whose whole body is one colour, plus optional script.
 std::string ColourPage(const std::string& colour, const std::string& script = "");
 

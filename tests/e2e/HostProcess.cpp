@@ -11,8 +11,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
+#include "platform/HostMark.h"
 #include "platform/ProcessInfo.h"
 #include "platform/TopLevelWindows.h"
 #include "platform/XErrorTrap.h"
@@ -35,7 +37,7 @@ HostProcess::~HostProcess() {
     }
 }
 
-pid_t HostProcess::Start(const std::vector<std::string>& environment) {
+pid_t HostProcess::Start(const std::vector<std::string>& environment, bool closeStandardError) {
     const std::string trace = m_dir / "trace.txt";
     // A profile of its own (the engine's cache and site data), as a fresh user
     // has: hosts of other tests, or of a suite on another display, share nothing.
@@ -49,6 +51,9 @@ pid_t HostProcess::Start(const std::vector<std::string>& environment) {
     if (m_pid == 0) {
         const int fd = open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
         dup2(fd, STDERR_FILENO);
+        close(fd);
+        // As some launchers start a program: "varnholt 2>&-".
+        if (closeStandardError) close(STDERR_FILENO);
         for (const std::string& entry : own) putenv(const_cast<char*>(entry.c_str()));
         // Started from the test, as from a shell: the parent is not the host.
         execl(m_exe.c_str(), m_exe.c_str(), static_cast<char*>(nullptr));
@@ -85,8 +90,14 @@ Window WaitForHostWindow(Display* display, int timeoutMs) {
     Window found = None;
     WaitUntil(
         [&] {
-            found = FindShownTopLevelWindow(display, kHostWindowTitle);
-            return found != None;
+            // The main window: the one that carries a host mark.
+            for (const Window window : FindTopLevelWindows(display, kHostWindowTitle)) {
+                if (ReadHostMark(display, window) && IsTopLevelWindowVisible(display, window)) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
         },
         timeoutMs);
     return found;
@@ -149,16 +160,27 @@ bool HasNetWmState(Display* display, Window window, const char* state) {
 }
 
 std::vector<pid_t> WebProcessesOf(pid_t pid) {
-    std::vector<pid_t> found;
+    // Descendants at any depth: a sandbox launcher may stand between the host
+    // and its web processes.
+    std::map<uint32_t, std::vector<uint32_t>> children;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const auto child = static_cast<uint32_t>(std::stoul(name));
-        if (GetParentProcessId(child) != static_cast<uint32_t>(pid)) continue;
-        std::string exe;
-        GetProcessExePath(child, exe);
-        if (exe.find("WebKitWebProcess") != std::string::npos)
-            found.push_back(static_cast<pid_t>(child));
+        const auto process = static_cast<uint32_t>(std::stoul(name));
+        children[GetParentProcessId(process)].push_back(process);
+    }
+    std::vector<pid_t> found;
+    std::vector<uint32_t> pending = {static_cast<uint32_t>(pid)};
+    while (!pending.empty()) {
+        const uint32_t parent = pending.back();
+        pending.pop_back();
+        for (const uint32_t child : children[parent]) {
+            pending.push_back(child);
+            std::string exe;
+            GetProcessExePath(child, exe);
+            if (exe.find("WebKitWebProcess") != std::string::npos)
+                found.push_back(static_cast<pid_t>(child));
+        }
     }
     return found;
 }

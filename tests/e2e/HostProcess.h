@@ -20,8 +20,9 @@ public:
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
 
-    // `environment`: extra NAME=value entries for the host (and its web processes).
-    pid_t Start(const std::vector<std::string>& environment = {});
+    // `environment`: extra NAME=value entries for the host (and its web
+    // processes); `closeStandardError` starts it with descriptor 2 closed.
+    pid_t Start(const std::vector<std::string>& environment = {}, bool closeStandardError = false);
     const std::string& Folder() const { return m_dir.path(); }
     std::string Trace() const;
     // Waits until the trace holds `text`.
@@ -58,7 +59,7 @@ unsigned long ScreenPixel(Display* display, int x, int y);
 
 bool HasNetWmState(Display* display, Window window, const char* state);
 
-// Child processes of `pid` that run WebKit's web process.
+// Descendants of `pid` that run WebKit's web process.
 std::vector<pid_t> WebProcessesOf(pid_t pid);
 // True while process `pid` holds a file descriptor open on `path`.
 bool HoldsFileOpen(pid_t pid, const std::string& path);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/HostMark.h"
 #include "platform/TopLevelWindows.h"
 #include "tests/support/CopyDataRecorder.h"
 #include "tests/support/ReceiverThread.h"
@@ -24,6 +25,7 @@ namespace {
 class X11BridgeHostLinkTest : public ::testing::Test {
 protected:
     std::string title = "Orvane控制台V2.0 bridge-" + std::to_string(getpid());
+    std::string mark = NewHostMark();
     TestDisplay display;
 
     void SetTitle(Window window) {
@@ -44,6 +46,8 @@ protected:
                 recorder.HandleEvent(d, event);
             });
         SetTitle(host->window());
+        SetHostMark(display, host->window(), mark);
+        XSync(display, False);
         return host;
     }
     static std::string Hex(Window window) {
@@ -56,13 +60,13 @@ protected:
 const std::string kMinimise = "{\"m\":1,\"s\":3,\"note\":\"\xe6\x96\xb0\xe5\x8d\x95\"}";
 
 TEST_F(X11BridgeHostLinkTest, MessageReachesTheShownHostAndNotAHiddenOne) {
-    CopyDataRecorder hiddenRecorder;
-    CopyDataRecorder shownRecorder;
+    CopyDataRecorder hiddenRecorder(0, mark);
+    CopyDataRecorder shownRecorder(0, mark);
     auto hidden = MakeHost(hiddenRecorder);
     auto shown = MakeHost(shownRecorder);
     Show(shown->window());
 
-    X11BridgeHostLink link(title);
+    X11BridgeHostLink link(title, mark);
     CSimpleV8Handler handler(link);
     StderrCapture capture;
     EXPECT_TRUE(handler.Execute("b2c", 1, &kMinimise));
@@ -79,10 +83,10 @@ TEST_F(X11BridgeHostLinkTest, MessageReachesTheShownHostAndNotAHiddenOne) {
 }
 
 TEST_F(X11BridgeHostLinkTest, OneConnectionServesManyCalls) {
-    CopyDataRecorder recorder;
+    CopyDataRecorder recorder(0, mark);
     auto host = MakeHost(recorder);
     Show(host->window());
-    X11BridgeHostLink link(title);
+    X11BridgeHostLink link(title, mark);
     CSimpleV8Handler first(link);
     CSimpleV8Handler second(link);
     StderrCapture capture;
@@ -95,9 +99,9 @@ TEST_F(X11BridgeHostLinkTest, OneConnectionServesManyCalls) {
 }
 
 TEST_F(X11BridgeHostLinkTest, NoShownHostMeansHandleZeroAndNothingSent) {
-    CopyDataRecorder recorder;
+    CopyDataRecorder recorder(0, mark);
     auto hidden = MakeHost(recorder);
-    X11BridgeHostLink link(title);
+    X11BridgeHostLink link(title, mark);
     CSimpleV8Handler handler(link);
     StderrCapture capture;
     EXPECT_TRUE(handler.Execute("b2c", 1, &kMinimise));
@@ -106,7 +110,7 @@ TEST_F(X11BridgeHostLinkTest, NoShownHostMeansHandleZeroAndNothingSent) {
 }
 
 TEST_F(X11BridgeHostLinkTest, HostClosingInsteadOfAnsweringHandsTheMessageToTheNextShownHost) {
-    CopyDataRecorder survivorRecorder;
+    CopyDataRecorder survivorRecorder(0, mark);
     auto survivor = MakeHost(survivorRecorder);
     Show(survivor->window());
     // Shown last, so it is the topmost and the first found; it closes its
@@ -118,10 +122,11 @@ TEST_F(X11BridgeHostLinkTest, HostClosingInsteadOfAnsweringHandsTheMessageToTheN
         }
     });
     SetTitle(closing->window());
+    SetHostMark(display, closing->window(), mark);
     Show(closing->window());
     const Window closingWindow = closing->window();
 
-    X11BridgeHostLink link(title);
+    X11BridgeHostLink link(title, mark);
     ASSERT_EQ(link.FindHost(), closingWindow);
     CSimpleV8Handler handler(link);
     StderrCapture capture;
@@ -133,6 +138,35 @@ TEST_F(X11BridgeHostLinkTest, HostClosingInsteadOfAnsweringHandsTheMessageToTheN
     ASSERT_EQ(survivorRecorder.received().size(), 1u);
     EXPECT_EQ(survivorRecorder.received()[0].bytes,
               std::string(kMinimise.c_str(), kMinimise.size() + 1));
+}
+
+TEST_F(X11BridgeHostLinkTest, AWindowTitledLikeTheHostWithoutItsMarkIsNeverTheHost) {
+    CopyDataRecorder hostRecorder(0, mark);
+    CopyDataRecorder impostorRecorder(0, mark);
+    auto host = MakeHost(hostRecorder);
+    Show(host->window());
+    // A pop-up that a page titled like the host, shown on top: no mark, or a
+    // mark of another start.
+    for (const std::string& impostorMark : {std::string(), NewHostMark()}) {
+        auto impostor = std::make_unique<ReceiverThread>(
+            [&impostorRecorder](Display* d, Window, const XEvent& event) {
+                impostorRecorder.HandleEvent(d, event);
+            });
+        SetTitle(impostor->window());
+        if (!impostorMark.empty()) SetHostMark(display, impostor->window(), impostorMark);
+        Show(impostor->window());
+        ASSERT_EQ(FindTopLevelWindows(display, title).front(), impostor->window());
+
+        X11BridgeHostLink link(title, mark);
+        EXPECT_EQ(link.FindHost(), host->window());
+    }
+    StderrCapture capture;
+    X11BridgeHostLink link(title, mark);
+    CSimpleV8Handler sender(link);
+    EXPECT_TRUE(sender.Execute("b2c", 1, &kMinimise));
+    capture.Finish();
+    EXPECT_EQ(hostRecorder.received().size(), 1u);
+    EXPECT_TRUE(impostorRecorder.received().empty());
 }
 
 }  // namespace

@@ -32,9 +32,10 @@ const std::map<std::string, std::set<std::string>> kAllowedIncludes = {
     {"app", {"base", "platform", "protocol", "host"}},
 };
 
-// Folders that hold no product code: tests and benchmarks may include any folder.
-const std::set<std::string> kOutsideTheGraph = {".git", "tests", "bench",   "docs",
-                                                "demo", "res",   "scripts", ".ci"};
+// Folders that hold no product code: tests, benchmarks and fuzz targets may
+// include any folder.
+const std::set<std::string> kOutsideTheGraph = {".git", "tests", "bench", "fuzz",    "docs",
+                                                "demo", "sdk",   "res",   "scripts", ".ci"};
 
 const fs::path kRoot = VH_SOURCE_DIR;
 

@@ -1,58 +1,23 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/respack/EmbeddedResource.h"
 #include "host/respack/ResourceExtractor.h"
 #include "host/respack/Unzipper.h"
+#include "tests/respack/PackFiles.h"
 #include "tests/respack/TestZip.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-using Names = std::vector<std::string>;
-
 const Names kPackFiles = {"back_all.png", "back_login.png", "freshorder.mp3"};
-
-Names List(const std::string& folder) {
-    Names names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string Asset(const std::string& name) {
-    return ReadFile(std::string(VH_RES_DIR "/") + name);
-}
-
-time_t ModifiedTime(const std::string& path) {
-    struct stat info {};
-    stat(path.c_str(), &info);
-    return info.st_mtime;
-}
-
-// Every entry of the pack carries 2024-01-02 03:04:06, local time.
-time_t PackEntryTime() {
-    std::tm local{};
-    local.tm_year = 124;
-    local.tm_mday = 2;
-    local.tm_hour = 3;
-    local.tm_min = 4;
-    local.tm_sec = 6;
-    local.tm_isdst = -1;
-    return mktime(&local);
-}
 
 std::string EmbeddedPack() {
     EmbeddedResource pack{};
@@ -74,13 +39,7 @@ class ResourcePack : public ::testing::Test {
 protected:
     std::string Archive() const { return m_dir / "ZURizOdo.zip"; }
 
-    // The host's start sequence: write the pack, unpack it, delete it.
-    bool StartHost() {
-        const bool extracted = ExtractResourceToFile("reszip", Archive());
-        const bool unzipped = UnzipArchive(Archive().c_str());
-        unlink(Archive().c_str());
-        return extracted && unzipped;
-    }
+    bool StartHost() { return UnpackAsTheHostDoes(m_dir.path()); }
 
     void ExpectPackFilesAsBuilt() {
         ASSERT_EQ(List(m_dir.path()), Names{"ZURizOdo"});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 
 #include "host/respack/ResourceExtractor.h"
 #include "host/respack/Unzipper.h"
+#include "tests/respack/PackFiles.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -56,6 +58,7 @@ struct Failure {
     const char* head;
     const char* tail;
     int error;
+    Names left;  // below the prepared folder once the host is done
 };
 
 void PrintTo(const Failure& failure, std::ostream* out) {
@@ -86,31 +89,86 @@ TEST_P(UnpackFailure, TracesOneLineWithThePathAndTheCause) {
     const std::string archive = folder + "/ZURizOdo.zip";
 
     StderrCapture capture;
-    bool unpacked;
+    bool extracted;
     {
         FileSizeLimit limit(c.packLimit);
-        unpacked = ExtractResourceToFile("reszip", archive);
+        extracted = ExtractResourceToFile("reszip", archive);
     }
+    // A pack cut short is not left to be unpacked.
+    if (!extracted) {
+        EXPECT_FALSE(FileExists(archive));
+    }
+    bool unzipped;
     {
         FileSizeLimit limit(c.entryLimit);
-        unpacked = UnzipArchive(archive.c_str()) && unpacked;
+        unzipped = UnzipArchive(archive.c_str());
     }
     unlink(archive.c_str());
 
-    EXPECT_FALSE(unpacked);
+    EXPECT_FALSE(extracted && unzipped);
     EXPECT_EQ(capture.Finish(), c.head + folder + c.tail + std::strerror(c.error) + "\n");
+    EXPECT_EQ(ListAll(dir.path()), c.left);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnpackFailure,
-    ::testing::Values(Failure{"folder_is_a_file", UnderAFile, 0, 0, "Resource pack ",
-                              "/ZURizOdo.zip not written: ", ENOTDIR},
-                      Failure{"pack_outgrows_the_disk", AsItIs, kSmallDisk, 0, "Resource pack ",
-                              "/ZURizOdo.zip not written: ", EFBIG},
-                      Failure{"file_in_place_of_the_resource_folder", FileForResourceFolder, 0, 0,
-                              "Resource ", "/ZURizOdo/freshorder.mp3 not extracted: ", ENOTDIR},
-                      Failure{"entry_outgrows_the_disk", AsItIs, 0, kSmallDisk, "Resource ",
-                              "/ZURizOdo/freshorder.mp3 not extracted: ", EFBIG}),
-    [](const auto& info) { return std::string(info.param.what); });
+TEST(UnpackFailureOnAFullDisk, KeepsTheEarlierCopyByteForByte) {
+    TempDir dir;
+    const std::string sound = dir / "ZURizOdo/freshorder.mp3";
+    const std::string archive = dir / "ZURizOdo.zip";
+    const time_t earlier = 1000000000;
+    mkdir((dir / "ZURizOdo").c_str(), 0777);
+    WriteFile(sound, "the earlier copy");
+    SetModifiedTime(sound, earlier);
+    ASSERT_TRUE(ExtractResourceToFile("reszip", archive));
+
+    StderrCapture capture;
+    bool unzipped;
+    {
+        FileSizeLimit limit(kSmallDisk);
+        unzipped = UnzipArchive(archive.c_str());
+    }
+    unlink(archive.c_str());
+
+    EXPECT_FALSE(unzipped);
+    EXPECT_EQ(capture.Finish(),
+              "Resource " + sound + " not extracted: " + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(ReadFile(sound), "the earlier copy");
+    EXPECT_EQ(ModifiedTime(sound), earlier);
+    EXPECT_EQ(ListAll(dir.path()), (Names{"ZURizOdo", "ZURizOdo/freshorder.mp3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnpackFailure,
+                         ::testing::Values(Failure{"folder_is_a_file",
+                                                   UnderAFile,
+                                                   0,
+                                                   0,
+                                                   "Resource pack ",
+                                                   "/ZURizOdo.zip not written: ",
+                                                   ENOTDIR,
+                                                   {"file"}},
+                                           Failure{"pack_outgrows_the_disk",
+                                                   AsItIs,
+                                                   kSmallDisk,
+                                                   0,
+                                                   "Resource pack ",
+                                                   "/ZURizOdo.zip not written: ",
+                                                   EFBIG,
+                                                   {}},
+                                           Failure{"file_in_place_of_the_resource_folder",
+                                                   FileForResourceFolder,
+                                                   0,
+                                                   0,
+                                                   "Resource ",
+                                                   "/ZURizOdo/freshorder.mp3 not extracted: ",
+                                                   ENOTDIR,
+                                                   {"ZURizOdo"}},
+                                           Failure{"entry_outgrows_the_disk",
+                                                   AsItIs,
+                                                   0,
+                                                   kSmallDisk,
+                                                   "Resource ",
+                                                   "/ZURizOdo/freshorder.mp3 not extracted: ",
+                                                   EFBIG,
+                                                   {"ZURizOdo"}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

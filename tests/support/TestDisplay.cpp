@@ -5,10 +5,13 @@
 #include <thread>
 
 TestDisplay::TestDisplay() : m_display(XOpenDisplay(nullptr)) {
-    if (m_display == nullptr) throw std::runtime_error("no X display: set DISPLAY (Xvfb + openbox)");
+    if (m_display == nullptr)
+        throw std::runtime_error("no X display: set DISPLAY (Xvfb + openbox)");
 }
 
-TestDisplay::~TestDisplay() { XCloseDisplay(m_display); }
+TestDisplay::~TestDisplay() {
+    XCloseDisplay(m_display);
+}
 
 bool WaitUntilImpl(bool (*poll)(void*), void* context, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

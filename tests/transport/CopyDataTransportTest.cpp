@@ -46,7 +46,7 @@ TEST_P(CopyDataRoundTripTest, HostGetsTheExactBlockAndTheSenderItsReply) {
     const CopyDataEnvelope envelope{c.dwData, static_cast<uint32_t>(c.block.size()),
                                     c.block.empty() ? nullptr : c.block.data()};
     long reply = 12345;
-    ASSERT_EQ(SendCopyData(display, receiver.window(), envelope, &reply),
+    ASSERT_EQ(CopyDataSender(display).Send(receiver.window(), "", envelope, &reply),
               CopyDataSendResult::Replied);
     EXPECT_EQ(reply, c.reply);
 
@@ -83,7 +83,7 @@ TEST(CopyDataTransport, ConsecutiveSendsEachGetTheirOwnReply) {
         CopyDataEnvelope envelope{};
         PackBridgeCopyData(text.c_str(), buffer, &envelope);
         long reply = 0;
-        ASSERT_EQ(SendCopyData(display, receiver.window(), envelope, &reply),
+        ASSERT_EQ(CopyDataSender(display).Send(receiver.window(), "", envelope, &reply),
                   CopyDataSendResult::Replied);
         EXPECT_EQ(reply, 100 + i);
         EXPECT_EQ(recorder.received().back().bytes, text + '\0');
@@ -95,7 +95,7 @@ Bool IsEventOf(Display*, XEvent* event, XPointer window) {
     return event->xany.window == *reinterpret_cast<Window*>(window);
 }
 
-TEST(CopyDataTransport, LeavesTheCallersOtherEventsQueuedAndNoneOfTheHosts) {
+TEST(CopyDataTransport, LeavesTheCallersOtherEventsQueued) {
     // The host changes its window while handling, as a real one maximising does.
     CopyDataRecorder recorder;
     ReceiverThread receiver([&recorder](Display* display, Window window, const XEvent& event) {
@@ -121,13 +121,11 @@ TEST(CopyDataTransport, LeavesTheCallersOtherEventsQueuedAndNoneOfTheHosts) {
     char buffer[BRIDGE_BUFFER_SIZE];
     CopyDataEnvelope envelope{};
     PackBridgeCopyData(R"({"m":1,"s":2})", buffer, &envelope);
-    ASSERT_EQ(SendCopyData(display, receiver.window(), envelope, nullptr),
+    ASSERT_EQ(CopyDataSender(display).Send(receiver.window(), "", envelope, nullptr),
               CopyDataSendResult::Replied);
 
     XSync(display, False);
     XEvent event;
-    Window host = receiver.window();
-    EXPECT_FALSE(XCheckIfEvent(display, &event, &IsEventOf, reinterpret_cast<XPointer>(&host)));
     ASSERT_TRUE(XCheckIfEvent(display, &event, &IsEventOf, reinterpret_cast<XPointer>(&own)));
     EXPECT_EQ(event.xclient.message_type, mine.xclient.message_type);
     XDestroyWindow(display, own);
@@ -140,18 +138,20 @@ TEST(CopyDataTransport, BlockTooLargeOrMissingFailsWithoutSending) {
     HangGuard guard;
 
     const std::string big(BRIDGE_BUFFER_SIZE + 1, 'x');
-    EXPECT_EQ(SendCopyData(display, receiver.window(),
-                           CopyDataEnvelope{BRIDGE_COPYDATA_ID, BRIDGE_BUFFER_SIZE + 1, big.data()},
-                           nullptr),
-              CopyDataSendResult::Failed);
-    EXPECT_EQ(SendCopyData(display, receiver.window(),
-                           CopyDataEnvelope{BRIDGE_COPYDATA_ID, 5, nullptr}, nullptr),
+    EXPECT_EQ(
+        CopyDataSender(display).Send(
+            receiver.window(), "",
+            CopyDataEnvelope{BRIDGE_COPYDATA_ID, BRIDGE_BUFFER_SIZE + 1, big.data()}, nullptr),
+        CopyDataSendResult::Failed);
+    EXPECT_EQ(CopyDataSender(display).Send(
+                  receiver.window(), "", CopyDataEnvelope{BRIDGE_COPYDATA_ID, 5, nullptr}, nullptr),
               CopyDataSendResult::Failed);
 
     // Handled in order, so once this one is answered the others would have been.
     const char text[] = "after";
-    ASSERT_EQ(SendCopyData(display, receiver.window(),
-                           CopyDataEnvelope{BRIDGE_COPYDATA_ID, sizeof text, text}, nullptr),
+    ASSERT_EQ(CopyDataSender(display).Send(receiver.window(), "",
+                                           CopyDataEnvelope{BRIDGE_COPYDATA_ID, sizeof text, text},
+                                           nullptr),
               CopyDataSendResult::Replied);
     EXPECT_EQ(recorder.received().size(), 1u);
 }
@@ -167,8 +167,8 @@ TEST(CopyDataTransport, HostWindowThatNoLongerExistsGivesHostGone) {
     const char text[] = R"({"m":1,"s":3})";
     // 0 and 1 are the server's stand-ins for the pointer and the focus window.
     for (const Window host : {gone, Window(0), Window(1)}) {
-        EXPECT_EQ(SendCopyData(display, host,
-                               CopyDataEnvelope{BRIDGE_COPYDATA_ID, sizeof text, text}, nullptr),
+        EXPECT_EQ(CopyDataSender(display).Send(
+                      host, "", CopyDataEnvelope{BRIDGE_COPYDATA_ID, sizeof text, text}, nullptr),
                   CopyDataSendResult::HostGone)
             << host;
     }
@@ -187,9 +187,10 @@ TEST(CopyDataTransport, HostWindowDestroyedWhileTheSenderWaitsGivesHostGone) {
 
     const char text[] = R"({"m":1,"s":3})";
     long reply = 99;
-    EXPECT_EQ(SendCopyData(display, receiver.window(),
-                           CopyDataEnvelope{BRIDGE_COPYDATA_ID, sizeof text, text}, &reply),
-              CopyDataSendResult::HostGone);
+    EXPECT_EQ(
+        CopyDataSender(display).Send(
+            receiver.window(), "", CopyDataEnvelope{BRIDGE_COPYDATA_ID, sizeof text, text}, &reply),
+        CopyDataSendResult::HostGone);
     EXPECT_EQ(reply, 99);
 }
 
@@ -228,8 +229,8 @@ TEST(CopyDataTransport, HostProcessKilledWhileTheSenderWaitsGivesHostGone) {
     TestDisplay display;
     HangGuard guard;
     const char text[] = R"({"m":1,"s":1})";
-    EXPECT_EQ(SendCopyData(display, host, CopyDataEnvelope{BRIDGE_COPYDATA_ID, sizeof text, text},
-                           nullptr),
+    EXPECT_EQ(CopyDataSender(display).Send(
+                  host, "", CopyDataEnvelope{BRIDGE_COPYDATA_ID, sizeof text, text}, nullptr),
               CopyDataSendResult::HostGone);
 
     int status = 0;

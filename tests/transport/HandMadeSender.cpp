@@ -73,3 +73,17 @@ long HandMadeSender::AwaitReply(uint32_t serial) {
     XIfEvent(m_display, &event, &IsExpectedReply, reinterpret_cast<XPointer>(&expected));
     return event.xclient.data.l[1];
 }
+
+bool HandMadeSender::HasAnyReply() {
+    XSync(m_display, False);
+    ExpectedReply any{m_window, Intern(kCopyDataReplyAtom), 0};
+    XEvent event;
+    return XCheckIfEvent(
+        m_display, &event,
+        [](Display*, XEvent* e, XPointer arg) -> Bool {
+            const auto* expected = reinterpret_cast<const ExpectedReply*>(arg);
+            return e->type == ClientMessage && e->xclient.window == expected->window &&
+                   e->xclient.message_type == expected->type;
+        },
+        reinterpret_cast<XPointer>(&any));
+}

@@ -23,6 +23,8 @@ public:
                  int format = 32);
     // Waits for the host's answer to `serial` on this sender's window.
     long AwaitReply(uint32_t serial);
+    // True when an answer of any serial has reached this sender's window by now.
+    bool HasAnyReply();
 
 private:
     Display* m_display;

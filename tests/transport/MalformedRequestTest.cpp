@@ -15,6 +15,8 @@ namespace {
 
 const std::string kMessage = "{\"m\":1,\"s\":3}" + std::string(1, '\0');
 const std::string kOversized(300, 'x');
+// What the receiver expects before every block.
+const std::string kCredential = "0123456789abcdef0123456789abcdef";
 
 struct MalformedCase {
     const char* name;
@@ -23,14 +25,16 @@ struct MalformedCase {
     int format;
     std::string bytes;
     uint32_t cbData;
-    bool propertyKept;  // a foreign property must survive the request
+    bool propertyKept;  // what the receiver never read to its end stays
 };
 
 class MalformedRequestTest : public ::testing::TestWithParam<MalformedCase> {};
 
-TEST_P(MalformedRequestTest, IsDroppedAndAnsweredWithZero) {
+// Requests are handled in order, so once a valid request that followed has
+// its answer, the malformed one has had its turn: it must have none.
+TEST_P(MalformedRequestTest, IsDroppedUnansweredAndTheNextRequestIsServed) {
     const MalformedCase& c = GetParam();
-    CopyDataRecorder recorder(42);
+    CopyDataRecorder recorder(42, kCredential);
     ReceiverThread receiver([&recorder](Display* display, Window, const XEvent& event) {
         recorder.HandleEvent(display, event);
     });
@@ -42,27 +46,41 @@ TEST_P(MalformedRequestTest, IsDroppedAndAnsweredWithZero) {
     if (c.type != nullptr) sender.SetProperty(property, sender.Intern(c.type), c.format, c.bytes);
     sender.Request(receiver.window(), sender.window(), property, c.cbData, 7);
 
-    EXPECT_EQ(sender.AwaitReply(7), 0);
-    EXPECT_TRUE(recorder.received().empty());
+    long reply = 0;
+    ASSERT_EQ(CopyDataSender(display).Send(
+                  receiver.window(), kCredential,
+                  CopyDataEnvelope{BRIDGE_COPYDATA_ID, 14, kMessage.data()}, &reply),
+              CopyDataSendResult::Replied);
+    EXPECT_EQ(reply, 42);
+    EXPECT_FALSE(sender.HasAnyReply());
+    ASSERT_EQ(recorder.received().size(), 1u);
+    EXPECT_EQ(recorder.received()[0].bytes, kMessage);
     EXPECT_EQ(sender.HasProperty(property), c.propertyKept);
 }
 
 const MalformedCase kMalformedCases[] = {
     {"NoBlock", kCopyDataBlockAtom, nullptr, 8, "", 14, false},
-    {"WrongType", kCopyDataBlockAtom, "STRING", 8, kMessage, 14, false},
-    {"WrongFormat", kCopyDataBlockAtom, kCopyDataBlockAtom, 16, kMessage, 14, false},
-    {"Oversized", kCopyDataBlockAtom, kCopyDataBlockAtom, 8, kOversized, 300, false},
-    {"OversizedButAnnouncedSmall", kCopyDataBlockAtom, kCopyDataBlockAtom, 8, kOversized, 256,
-     false},
-    {"SizeOtherThanAnnounced", kCopyDataBlockAtom, kCopyDataBlockAtom, 8, kMessage, 10, false},
+    {"WrongType", kCopyDataBlockAtom, "STRING", 8, kCredential + kMessage, 14, false},
+    {"WrongFormat", kCopyDataBlockAtom, kCopyDataBlockAtom, 16, kCredential + kMessage, 14, false},
+    {"NoCredential", kCopyDataBlockAtom, kCopyDataBlockAtom, 8, kMessage, 14, false},
+    {"WrongCredential", kCopyDataBlockAtom, kCopyDataBlockAtom, 8, std::string(32, 'f') + kMessage,
+     14, false},
+    // Refused from the request alone: the property is never read.
+    {"AnnouncedOversized", kCopyDataBlockAtom, kCopyDataBlockAtom, 8, kCredential + kOversized, 300,
+     true},
+    // Not read to its end, so not deleted either.
+    {"OversizedButAnnouncedSmall", kCopyDataBlockAtom, kCopyDataBlockAtom, 8,
+     kCredential + kOversized, 256, true},
+    {"SizeOtherThanAnnounced", kCopyDataBlockAtom, kCopyDataBlockAtom, 8, kCredential + kMessage,
+     10, false},
     {"ForeignProperty", "WM_NAME", "STRING", 8, "keep me", 7, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedRequestTest, ::testing::ValuesIn(kMalformedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MalformedRequest, BogusSenderWindowIsDroppedAndTheHostKeepsWorking) {
-    CopyDataRecorder recorder(42);
+TEST(MalformedRequest, BogusSendersAreDroppedUnansweredAndTheHostKeepsWorking) {
+    CopyDataRecorder recorder(42, kCredential);
     ReceiverThread receiver([&recorder](Display* display, Window, const XEvent& event) {
         recorder.HandleEvent(display, event);
     });
@@ -74,19 +92,20 @@ TEST(MalformedRequest, BogusSenderWindowIsDroppedAndTheHostKeepsWorking) {
         XCreateSimpleWindow(display, DefaultRootWindow(display.get()), 0, 0, 5, 5, 0, 0, 0);
     XDestroyWindow(display, gone);
     const Atom block = sender.Intern(kCopyDataBlockAtom);
-    sender.Request(receiver.window(), gone, block, 14, 1);
-    sender.Request(receiver.window(), DefaultRootWindow(display.get()), block, 14, 2);
+    // Ids that the server would resolve to some other window, a window that
+    // has gone, a wrong format, a sender without a block.
+    for (const Window bogus : {Window{0}, Window{1}, DefaultRootWindow(display.get()), gone})
+        sender.Request(receiver.window(), bogus, block, 14, 1);
     sender.Request(receiver.window(), sender.window(), block, 14, 3, 8);
-    // Requests are handled in order: this answer comes after the ones above.
     sender.Request(receiver.window(), sender.window(), block, 14, 4);
-    EXPECT_EQ(sender.AwaitReply(4), 0);
-    EXPECT_TRUE(recorder.received().empty());
 
     long reply = 0;
-    ASSERT_EQ(SendCopyData(display, receiver.window(),
-                           CopyDataEnvelope{BRIDGE_COPYDATA_ID, 14, kMessage.data()}, &reply),
+    ASSERT_EQ(CopyDataSender(display).Send(
+                  receiver.window(), kCredential,
+                  CopyDataEnvelope{BRIDGE_COPYDATA_ID, 14, kMessage.data()}, &reply),
               CopyDataSendResult::Replied);
     EXPECT_EQ(reply, 42);
+    EXPECT_FALSE(sender.HasAnyReply());
     const auto received = recorder.received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].bytes, kMessage);
@@ -106,12 +125,8 @@ TEST(MalformedRequest, EventsThatAreNoRequestsArePassedOn) {
     reply.xclient.format = 32;
 
     for (const XEvent& event : {key, other, reply}) {
-        bool called = false;
-        EXPECT_FALSE(HandleCopyDataRequest(display, event, [&called](const CopyDataEnvelope&) {
-            called = true;
-            return 1L;
-        }));
-        EXPECT_FALSE(called);
+        CopyDataRequest request{};
+        EXPECT_EQ(ReadCopyDataRequest(display, event, &request), RequestKind::NotARequest);
     }
 }
 

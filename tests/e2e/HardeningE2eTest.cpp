@@ -1,0 +1,151 @@
+#include "tests/e2e/E2eFixture.h"
+// Xlib after gtest.
+#include <algorithm>
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "platform/CopyDataTransport.h"
+#include "platform/HostMark.h"
+#include "platform/TopLevelWindows.h"
+#include "protocol/BridgeCodec.h"
+#include "protocol/HostWindowTitle.h"
+
+namespace {
+
+const std::string kMinimise = R"(b2c('{"m":1,"s":3}'); fetch('/report?returned');)";
+
+class HardeningE2eTest : public HostE2eTest {
+protected:
+    Window window = 0;
+
+    void StartWithPage(const std::string& script) {
+        StartIntranet();
+        intranet->Serve("/", ColourPage("#2060c0", script));
+        window = StartHost();
+        ASSERT_NE(window, 0u) << host->Trace();
+    }
+    bool Iconic() { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }
+    bool Reported(const std::string& tag) {
+        return Eventually([&] { return intranet->WasRequested("/report?" + tag); });
+    }
+};
+
+TEST_F(HardeningE2eTest, APopUpTitledLikeTheHostNeitherCapturesNorFreezesTheBridge) {
+    // A third-origin page, opened by the console, titles its window like the host.
+    ConsoleServer third;
+    third.Serve("/", "<!doctype html><title>" + std::string(kHostWindowTitle) + "</title><p>x");
+    StartWithPage(
+        "document.body.onclick = function () {"
+        "  window.open('" +
+        third.Url() + "/', '_blank', 'width=400,height=300'); };" +
+        AfterGate("minimise", kMinimise));
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 500, 400) == 0x2060c0; }));
+    const WindowGeometry g = GetWindowGeometry(display, window);
+    ASSERT_TRUE(Click(g.x + 300, g.y + 300));
+    Window popup = 0;
+    ASSERT_TRUE(Eventually([&] {
+        for (const Window w : FindTopLevelWindows(display, kHostWindowTitle)) {
+            if (w != window && IsTopLevelWindowVisible(display, w)) popup = w;
+        }
+        return popup != 0;
+    }));
+
+    intranet->Release("minimise");
+    EXPECT_TRUE(Reported("returned")) << "the console's b2c call never returned";
+    EXPECT_TRUE(Eventually([&] { return Iconic(); })) << host->Trace();
+
+    // A request for the pop-up itself, even with the right credential, is
+    // answered at once with 0 and does nothing.
+    const std::optional<std::string> mark = ReadHostMark(display, window);
+    ASSERT_TRUE(mark);
+    const char text[] = R"({"m":1,"s":4})";
+    long reply = -1;
+    EXPECT_EQ(CopyDataSender(display).Send(
+                  popup, *mark, CopyDataEnvelope{BRIDGE_COPYDATA_ID, sizeof text, text}, &reply),
+              CopyDataSendResult::Replied);
+    EXPECT_EQ(reply, 0);
+    EXPECT_EQ(host->Trace().find(R"(json:{"m":1,"s":4})"), std::string::npos);
+}
+
+TEST_F(HardeningE2eTest, AFloodOfMalformedRequestsKeepsThePageDrawingAndTheBridgeWorking) {
+    // The page measures the longest gap between its frames while the test floods.
+    StartWithPage(
+        "var last = 0, worst = 0, frames = 0, measuring = false;"
+        "function frame(t) {"
+        "  if (measuring && last) { worst = Math.max(worst, t - last); frames++; }"
+        "  last = t; document.body.style.opacity = frames % 2 ? '0.99' : '1';"
+        "  requestAnimationFrame(frame); }"
+        "requestAnimationFrame(frame);" +
+        AfterGate("measure", "measuring = true; last = 0; fetch('/report?measuring');" +
+                                 AfterGate("done",
+                                           "fetch('/report?worst=' + Math.round(worst) +"
+                                           " '&frames=' + frames);" +
+                                               kMinimise)) +
+        "fetch('/report?ready');");
+    ASSERT_TRUE(Reported("ready"));
+    intranet->Release("measure");
+    ASSERT_TRUE(Reported("measuring"));
+
+    // A foreign client: wrong formats, ids the server resolves specially, and
+    // plausible requests naming the block property from windows that do not exist.
+    constexpr int kRequests = 100000;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = XInternAtom(display, kCopyDataRequestAtom, False);
+    const long block = static_cast<long>(XInternAtom(display, kCopyDataBlockAtom, False));
+    for (int i = 0; i < kRequests; ++i) {
+        const long senders[] = {0, 1, static_cast<long>(DefaultRootWindow(display.get())),
+                                0x1FF00000 + i};
+        request.xclient.format = i % 5 == 0 ? 8 : 32;
+        request.xclient.data.l[0] = senders[i % 4];
+        request.xclient.data.l[1] = i % 7 == 0 ? 39 : block;
+        request.xclient.data.l[3] = i % 11 == 0 ? 100000 : 14;
+        request.xclient.data.l[4] = i;
+        XSendEvent(display, window, False, NoEventMask, &request);
+        if (i % 1000 == 0) XFlush(display);
+    }
+    XSync(display, False);
+    // The flood has been worked through once its summary is traced.
+    EXPECT_TRUE(host->WaitForTrace("malformed copy-data requests\n"));
+    intranet->Release("done");
+
+    ASSERT_TRUE(Reported("returned")) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return Iconic(); })) << "the request after the flood";
+    std::smatch m;
+    std::string report;
+    for (const std::string& r : intranet->Requests())
+        if (r.find("/report?worst=") == 0) report = r;
+    ASSERT_TRUE(std::regex_match(report, m, std::regex(R"(/report\?worst=(\d+)&frames=(\d+))")));
+    std::printf("worst frame gap during the flood: %s ms over %s frames\n", m[1].str().c_str(),
+                m[2].str().c_str());
+    EXPECT_GT(std::stoi(m[2]), 0) << "no frame at all during the flood";
+    // Drawing went on: far below the window manager's 10-second ping time-out.
+    EXPECT_LT(std::stoi(m[1]), 1000);
+    // Summed up, not one line per request.
+    const std::string trace = host->Trace();
+    EXPECT_LT(std::count(trace.begin(), trace.end(), '\n'), 200);
+}
+
+TEST_F(HardeningE2eTest, AMessageWithALineBreakIsOneEscapedTraceLine) {
+    // Valid for the codec (it reads the object and ignores what follows), and
+    // a forged trace line if written as it came.
+    StartWithPage(R"(b2c('{"m":1,"s":4}\npid:1 json:forged'); fetch('/report?sent');)");
+    ASSERT_TRUE(Reported("sent"));
+    ASSERT_TRUE(host->WaitForTrace(R"(json:{"m":1,"s":4}\npid:1 json:forged)")) << host->Trace();
+    EXPECT_EQ(host->Trace().find("\npid:1 json:forged"), std::string::npos) << host->Trace();
+}
+
+TEST_F(HardeningE2eTest, StartedWithStandardErrorClosedTheHostRunsNormally) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", kMinimise));
+    host->Start(EndpointEnvironment(), /*closeStandardError=*/true);
+    window = WaitForHostWindow(display, kDeadlineMs);
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(Reported("returned"));
+    EXPECT_TRUE(Eventually([&] { return Iconic(); }));
+    EXPECT_TRUE(host->Running());
+}
+
+}  // namespace
