@@ -112,7 +112,8 @@ TEST_F(HardeningE2eTest, AFloodOfMalformedRequestsKeepsThePageDrawingAndTheBridg
     intranet->Release("done");
 
     ASSERT_TRUE(Reported("returned")) << host->Trace();
-    EXPECT_TRUE(Eventually([&] { return Iconic(); })) << "the request after the flood";
+    EXPECT_TRUE(Eventually([&] { return Iconic(); })) << "the request after the flood\n"
+                                                      << host->Trace();
     std::smatch m;
     std::string report;
     for (const std::string& r : intranet->Requests())
