@@ -64,6 +64,10 @@ bool CVarnholtApp::InitInstance(const ServiceEndpoints& endpoints) {
 
     {
         CVarnholtDlg dlg(endpoints, m_nScreenWidth, m_nScreenHeight);
+        // The claim names the main window, so the bridge finds it without a search.
+        dlg.OnWindowCreated([this](unsigned long window) {
+            if (m_claim) m_claim->PublishHostWindow(window);
+        });
         dlg.DoModal();
     }
     return false;

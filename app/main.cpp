@@ -1,9 +1,42 @@
+#include <glib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
 #include "app/Endpoints.h"
 #include "app/VarnholtApp.h"
 #include "platform/StandardStreams.h"
 
-int main() {
+namespace {
+
+// Status 1 when an answer could not be written (a closed pipe, a full disk),
+// so a script asking for the version sees that it got none.
+int Answer(const std::string& text) {
+    return fputs(text.c_str(), stdout) >= 0 && fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     EnsureStandardDescriptors();
+    // Answered before the guard, the display or any trace: `--version` must
+    // work on a machine with no display and beside a running console.
+    const CommandLineRequest request =
+        ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (request.action) {
+        case CommandLineAction::Help: return Answer(UsageText());
+        case CommandLineAction::Version: return Answer(VersionText());
+        case CommandLineAction::Misuse:
+            fprintf(stderr, "varnholt: unrecognised argument '%s'\n%s", request.offending.c_str(),
+                    UsageText().c_str());
+            return 2;
+        case CommandLineAction::Run: break;
+    }
+    // The window's WM_CLASS, which the desktop entry's StartupWMClass names,
+    // must not follow the name the executable was started under.
+    g_set_prgname("varnholt");
     CVarnholtApp& app = CVarnholtApp::Instance();
     app.InitInstance(BuiltInEndpoints());
     return app.ExitInstance();

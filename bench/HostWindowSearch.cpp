@@ -1,22 +1,16 @@
 #include <benchmark/benchmark.h>
 // Xlib after the benchmark library.
 #include <chrono>
-#include <map>
 #include <string>
 
 #include "bench/DesktopCrowd.h"
-#include "bench/HostWindowSearch.h"
+#include "bench/RunFigures.h"
 #include "platform/HostMark.h"
 #include "platform/HostWindowLookup.h"
 #include "protocol/HostWindowTitle.h"
 #include "tests/support/TestDisplay.h"
 
 namespace {
-
-std::map<int, double>& SearchTimes() {
-    static std::map<int, double> times;
-    return times;
-}
 
 // A shown window titled and marked as the host, made before the crowd and so
 // at the bottom of the stacking order, the last place a search looks.
@@ -67,14 +61,16 @@ void FullHostWindowSearch(benchmark::State& state) {
     }
     const std::chrono::duration<double, std::micro> elapsed =
         std::chrono::steady_clock::now() - start;
-    SearchTimes()[static_cast<int>(state.range(0))] =
-        elapsed.count() / static_cast<double>(state.iterations());
+    KeepFigure("search/" + std::to_string(state.range(0)),
+               elapsed.count() / static_cast<double>(state.iterations()));
 }
 
+// A fixed count, so that each repetition runs once and leaves one figure.
 BENCHMARK(FullHostWindowSearch)
     ->Arg(0)
     ->Arg(100)
     ->Arg(300)
+    ->Iterations(200)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -93,11 +89,11 @@ void KeptHostWindowAnswer(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(lookup.Find());
 }
 
-BENCHMARK(KeptHostWindowAnswer)->Arg(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeptHostWindowAnswer)
+    ->Arg(0)
+    ->Arg(300)
+    ->Iterations(20000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-double FullSearchMicroseconds(int crowdSize) {
-    const auto found = SearchTimes().find(crowdSize);
-    return found == SearchTimes().end() ? 0 : found->second;
-}

@@ -3,19 +3,15 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/DesktopCrowd.h"
-#include "bench/HostWindowSearch.h"
+#include "bench/RunFigures.h"
 #include "bench/ScriptMessageReference.h"
 #include "bench/TimingPageServer.h"
 #include "platform/TopLevelWindows.h"
@@ -27,7 +23,8 @@
 namespace {
 
 constexpr int kWarmUpCalls = 300;
-constexpr int kTimedCalls = 30000;
+constexpr int kSettleMs = 1000;
+constexpr int kTimedCalls = 3000;
 constexpr int kDeadlineMs = 180000;
 constexpr double kCoarsestStepUs = 50;
 const int kCrowdSizes[] = {0, 100, 300};
@@ -35,58 +32,68 @@ const int kCrowdSizes[] = {0, 100, 300};
 // A window-group message that the host receives and ignores.
 constexpr const char* kMessage = R"({"m":1,"s":99})";
 
-// Page script: waits at the gate, makes the warm-up calls, then times each of
-// the timed ones with performance.now() and reports the per-call figures and
-// the clock's step in µs: "/report?median=..&p90=..&min=..&mean=..&step=..".
-// `call` is one statement; it may await. The clock counts in steps, so the
-// times that fall on one step are spread evenly over it for the quantiles.
+// Page script: waits at the gate, makes the warm-up calls and lets the page
+// settle, then times each call with performance.now() and reports per-call
+// figures and the clock's step in µs: "/report?median=..&p90=..&p99=..&min=..
+// &mean=..&over_1ms=..&step=..". CALL is one statement; it may await. The
+// clock counts in steps, so the quantiles spread the times that fall on one
+// step evenly over it.
+constexpr const char* kTimingScript = R"JS(
+(async function () {
+  await fetch('/gate?go');
+  const message = 'MESSAGE';
+  for (let i = 0; i < WARM_UP; ++i) { CALL }
+  await new Promise(function (settled) { setTimeout(settled, SETTLE_MS); });
+  const n = TIMED;
+  const t = new Float64Array(n);
+  for (let i = 0; i < n; ++i) {
+    const a = performance.now();
+    CALL
+    t[i] = performance.now() - a;
+  }
+  let step = Infinity;
+  for (let k = 0; k < 20; ++k) {
+    const a = performance.now();
+    let b;
+    while ((b = performance.now()) === a) {}
+    step = Math.min(step, b - a);
+  }
+  const mean = t.reduce(function (sum, x) { return sum + x; }, 0) / n;
+  const slow = t.filter(function (x) { return x > 1; }).length;
+  t.sort();
+  const quantile = function (q) {
+    const rank = q * n, i = Math.min(n - 1, Math.floor(rank));
+    let lo = i, hi = i;
+    while (lo > 0 && t[lo - 1] === t[i]) --lo;
+    while (hi < n - 1 && t[hi + 1] === t[i]) ++hi;
+    return t[i] - step / 2 + (rank - lo) / (hi - lo + 1) * step;
+  };
+  const us = function (ms) { return (ms * 1000).toFixed(2); };
+  fetch('/report?median=' + us(quantile(0.5)) + '&p90=' + us(quantile(0.9)) +
+        '&p99=' + us(quantile(0.99)) + '&min=' + us(t[0]) + '&mean=' + us(mean) +
+        '&over_1ms=' + slow + '&step=' + us(step));
+})();
+)JS";
+
+void ReplaceAll(std::string& text, const std::string& name, const std::string& value) {
+    for (auto at = text.find(name); at != std::string::npos;
+         at = text.find(name, at + value.size()))
+        text.replace(at, name.size(), value);
+}
+
 std::string TimedCallsPage(const std::string& call) {
-    std::ostringstream script;
-    script << "(async function () {"
-              "  await fetch('/gate?go');"
-              "  const message = '"
-           << kMessage << "';"
-           << "  for (let i = 0; i < " << kWarmUpCalls << "; ++i) { " << call
-           << " }"
-              "  const n = "
-           << kTimedCalls
-           << ";"
-              "  const t = new Float64Array(n); const st = new Float64Array(n); const t0 = performance.now();"
-              "  for (let i = 0; i < n; ++i) {"
-              "    const a = performance.now(); "
-           << call
-           << " t[i] = performance.now() - a; st[i] = a - t0;"
-              "  }"
-              "  let step = Infinity;"
-              "  for (let k = 0; k < 20; ++k) {"
-              "    const a = performance.now(); let b;"
-              "    while ((b = performance.now()) === a) {}"
-              "    step = Math.min(step, b - a);"
-              "  }"
-              "  const mean = t.reduce(function (s, x) { return s + x; }, 0) / n;"
-              "  const slow = t.filter(function (x) { return x > 1; }).length;"
-              "  let diag = ''; for (let i = 0; i < n; ++i) if (t[i] > 1) diag += i + ':' + st[i].toFixed(2) + ':' + t[i].toFixed(2) + ',';"
-              "  diag += 'total:' + (performance.now() - t0).toFixed(1);"
-              "  t.sort();"
-              "  const quantile = function (q) {"
-              "    const rank = q * n, i = Math.min(n - 1, Math.floor(rank));"
-              "    let lo = i, hi = i;"
-              "    while (lo > 0 && t[lo - 1] === t[i]) --lo;"
-              "    while (hi < n - 1 && t[hi + 1] === t[i]) ++hi;"
-              "    return t[i] - step / 2 + (rank - lo) / (hi - lo + 1) * step;"
-              "  };"
-              "  const us = function (ms) { return (ms * 1000).toFixed(2); };"
-              "  fetch('/report?median=' + us(quantile(0.5)) + '&p90=' + us(quantile(0.9)) +"
-              "        '&min=' + us(t[0]) + '&mean=' + us(mean) + '&over_1ms=' + slow +"
-              "        '&step=' + us(step) +"
-              "        '&isolated=' + (self.crossOriginIsolated ? 1 : 0) + '&diag=' + diag);"
-              "})();";
-    return "<!doctype html><html><head><meta charset='utf-8'></head><body><script>" + script.str() +
+    std::string script = kTimingScript;
+    ReplaceAll(script, "MESSAGE", kMessage);
+    ReplaceAll(script, "WARM_UP", std::to_string(kWarmUpCalls));
+    ReplaceAll(script, "SETTLE_MS", std::to_string(kSettleMs));
+    ReplaceAll(script, "TIMED", std::to_string(kTimedCalls));
+    ReplaceAll(script, "CALL", call);
+    return "<!doctype html><html><head><meta charset='utf-8'></head><body><script>" + script +
            "</script></body></html>";
 }
 
 struct PageFigures {
-    std::map<std::string, double> values;  // median, p90, min, mean, step in µs
+    std::map<std::string, double> values;  // as reported; times in µs
     double operator[](const std::string& name) const {
         const auto found = values.find(name);
         return found == values.end() ? 0 : found->second;
@@ -109,7 +116,6 @@ std::optional<PageFigures> WaitForReport(const TimingPageServer& server) {
     std::optional<std::string> query;
     WaitUntil([&] { return (query = server.Report()).has_value(); }, kDeadlineMs);
     if (!query) return std::nullopt;
-    if (getenv("VH_DIAG")) fprintf(stderr, "DIAG %s\n", query->c_str());
     return ParseReport(*query);
 }
 
@@ -120,27 +126,28 @@ std::optional<std::string> Unusable(const PageFigures& figures) {
     return std::nullopt;
 }
 
-// Medians of every run, by kind and crowd size, for the closing ratios.
-std::map<std::pair<std::string, int>, std::vector<double>>& Medians() {
-    static std::map<std::pair<std::string, int>, std::vector<double>> medians;
-    return medians;
-}
-
 void Record(benchmark::State& state, const std::string& kind, int crowd,
             const PageFigures& figures) {
     state.SetIterationTime(figures["median"] / 1e6);
     state.counters["median_us"] = figures["median"];
     state.counters["p90_us"] = figures["p90"];
+    state.counters["p99_us"] = figures["p99"];
     state.counters["min_us"] = figures["min"];
     state.counters["mean_us"] = figures["mean"];
     state.counters["over_1ms"] = figures["over_1ms"];
     state.counters["clock_step_us"] = figures["step"];
-    Medians()[{kind, crowd}].push_back(figures["median"]);
+    KeepFigure(kind + "/" + std::to_string(crowd), figures["median"]);
 }
 
-int Occurrences(const std::string& text, const std::string& part) {
+// The end of the host's trace, for an error message.
+std::string TraceTail(const HostProcess& host) {
+    const std::string trace = host.Trace();
+    return trace.size() > 2000 ? "..." + trace.substr(trace.size() - 2000) : trace;
+}
+
+int Occurrences(const std::string& text, const std::string& piece) {
     int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
     return n;
 }
 
@@ -169,14 +176,14 @@ void ProductRoundTrip(benchmark::State& state, int crowdSize) {
         // Calls made before the window is shown would find no host.
         if (WaitForHostWindow(display, kDeadlineMs) == 0) {
             StopHost(display, host);
-            state.SkipWithError(("host window not shown: " + host.Trace()).c_str());
+            state.SkipWithError(("host window not shown: " + TraceTail(host)).c_str());
             break;
         }
         console.Release();
         const std::optional<PageFigures> figures = WaitForReport(console);
         StopHost(display, host);
         if (!figures) {
-            state.SkipWithError(("the page did not report: " + host.Trace()).c_str());
+            state.SkipWithError(("the page did not report: " + TraceTail(host)).c_str());
             break;
         }
         if (const auto reason = Unusable(*figures)) {
@@ -219,40 +226,39 @@ void ReferenceRoundTrip(benchmark::State& state, int crowdSize) {
     }
 }
 
-double MedianOf(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-void PrintRatios() {
-    const auto median = [](const char* kind, int crowd) {
-        const auto found = Medians().find({kind, crowd});
-        return found == Medians().end() ? 0.0 : MedianOf(found->second);
-    };
-    std::printf("\nPer-call medians (µs) and ratios\n");
+void PrintSummary() {
+    std::printf("\nMedians over the runs (µs) and ratios\n");
     for (const int crowd : kCrowdSizes) {
-        const double product = median("product", crowd);
-        const double reference = median("reference", crowd);
-        if (product > 0 && reference > 0)
-            std::printf("  %3d windows: product %8.1f  reference %8.1f  product/reference %.2f\n",
-                        crowd, product, reference, product / reference);
+        const auto product = KeptMedian("product/" + std::to_string(crowd));
+        const auto reference = KeptMedian("reference/" + std::to_string(crowd));
+        if (product && reference)
+            std::printf("  %3d windows: b2c %7.1f  script message %7.1f  b2c/script message %.2f\n",
+                        crowd, *product, *reference, *product / *reference);
     }
-    const double quiet = median("product", 0);
-    const double busy = median("product", 300);
-    if (quiet > 0 && busy > 0)
-        std::printf("  product with 300 windows / product on a quiet desktop: %.2f\n",
-                    busy / quiet);
-    const double search = FullSearchMicroseconds(300);
-    if (search > 0) std::printf("  full host window search with 300 windows: %.1f µs\n", search);
+    const auto quiet = KeptMedian("product/0");
+    const auto busy = KeptMedian("product/300");
+    if (quiet && busy)
+        std::printf("  b2c with 300 windows / b2c on a quiet desktop: %.2f\n", *busy / *quiet);
+    if (const auto search = KeptMedian("search/300"))
+        std::printf("  full host window search with 300 windows: %.1f µs\n", *search);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Product and reference take turns at each crowd size, so that a change in
-    // the machine's load falls on both.
+    // Unless told otherwise, three runs of each in random order: a change in the
+    // machine's load then falls on product and reference alike.
+    std::vector<char*> arguments(argv, argv + argc);
+    const bool repetitionsGiven = std::any_of(arguments.begin(), arguments.end(), [](char* a) {
+        return std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+    });
+    char repetitions[] = "--benchmark_repetitions=3";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!repetitionsGiven) {
+        arguments.push_back(repetitions);
+        arguments.push_back(interleaving);
+    }
+    int count = static_cast<int>(arguments.size());
     for (const int crowd : kCrowdSizes) {
         const std::string suffix = "/windows:" + std::to_string(crowd);
         benchmark::RegisterBenchmark(("ProductB2c" + suffix).c_str(), ProductRoundTrip, crowd)
@@ -265,10 +271,10 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintRatios();
+    PrintSummary();
     return 0;
 }

@@ -9,8 +9,12 @@
 
 namespace {
 
-// Work per main-loop turn: well under a frame, so drawing and input go on.
+// A page waits for every answer, so requests go before drawing; but work comes
+// in turns of at most this much, each followed by a pause in which drawing and
+// input go on, so that no flood keeps the window from either.
 constexpr gint64 kWorkBudgetUs = 4000;
+constexpr guint kPauseMs = 8;
+constexpr gint kWorkPriority = G_PRIORITY_HIGH_IDLE + 10;  // above GDK's redraw
 
 }  // namespace
 
@@ -37,10 +41,8 @@ GdkFilterReturn CBridgeInbox::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self
         case RequestKind::Request: break;
     }
     inbox->m_pending.push_back(request);
-    // Below drawing's priority: a full queue never holds up a frame.
     if (inbox->m_work == 0)
-        inbox->m_work =
-            g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &CBridgeInbox::OnWork, inbox, nullptr);
+        inbox->m_work = g_idle_add_full(kWorkPriority, &CBridgeInbox::OnWork, inbox, nullptr);
     return GDK_FILTER_REMOVE;
 }
 
@@ -52,8 +54,10 @@ gboolean CBridgeInbox::OnWork(gpointer self) {
         inbox->m_pending.pop_front();
         inbox->Handle(request);
     }
-    if (!inbox->m_pending.empty()) return G_SOURCE_CONTINUE;
-    inbox->m_work = 0;
+    inbox->m_work = inbox->m_pending.empty()
+                        ? 0
+                        : g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, kPauseMs,
+                                             &CBridgeInbox::OnWork, inbox, nullptr);
     return G_SOURCE_REMOVE;
 }
 

@@ -10,7 +10,7 @@
 #include "platform/CopyDataRequest.h"
 
 // Takes in copy-data requests sent to any window of the host process and
-// handles them between the main loop's other work, so that no flood of
+// handles them in short turns with pauses between, so that no flood of
 // requests, malformed or not, keeps the window from drawing and answering.
 // Requests for the main window go to `onCopyData`; any other window of the
 // host (a pop-up, the About box) answers 0 at once, so no sender hangs on one.

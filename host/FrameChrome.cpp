@@ -1,5 +1,7 @@
 #include "host/FrameChrome.h"
 
+#include <utility>
+
 #include "host/CaptionPainter.h"
 #include "host/geometry/CaptionGeometry.h"
 #include "host/geometry/HitTest.h"
@@ -22,8 +24,8 @@ const char* CursorName(int hit) {
 
 }  // namespace
 
-CFrameChrome::CFrameChrome(GtkWidget* window, GtkLayout* layout)
-    : m_window(window), m_layout(layout) {}
+CFrameChrome::CFrameChrome(GtkWidget* window, GtkLayout* layout, std::string resourceFolder)
+    : m_window(window), m_layout(layout), m_resourceFolder(std::move(resourceFolder)) {}
 
 void CFrameChrome::Paint(cairo_t* cr, const Rect& client, const GdkRGBA& background,
                          int captionLook, int borderWidth) const {
@@ -38,7 +40,10 @@ void CFrameChrome::Paint(cairo_t* cr, const Rect& client, const GdkRGBA& backgro
     cairo_fill(cr);
 
     cairo_translate(cr, kSystemBorder, kSystemBorder);
-    PaintStripImage(cr, StripImagePath(captionLook), client, borderWidth);
+    if (!m_resourceFolder.empty()) {
+        const std::string image = m_resourceFolder + "/" + StripImagePath(captionLook);
+        PaintStripImage(cr, image.c_str(), client, borderWidth);
+    }
 }
 
 Rect CFrameChrome::ScreenWindowRect() const {

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "host/geometry/FrameGeometry.h"
 
 // The host's own area of the window, around and above the web view: it paints
@@ -9,8 +11,9 @@
 // resize cursor that the hit test gives for the pointer's position.
 class CFrameChrome {
 public:
-    // `layout` fills `window` and holds the web view.
-    CFrameChrome(GtkWidget* window, GtkLayout* layout);
+    // `layout` fills `window` and holds the web view; the strip images are
+    // read from `resourceFolder` (host/StartupSteps.h), none when it is empty.
+    CFrameChrome(GtkWidget* window, GtkLayout* layout, std::string resourceFolder);
 
     // Paints the whole window; `client` is the client rectangle, origin (0, 0).
     void Paint(cairo_t* cr, const Rect& client, const GdkRGBA& background, int captionLook,
@@ -27,5 +30,6 @@ private:
 
     GtkWidget* m_window;
     GtkLayout* m_layout;
+    std::string m_resourceFolder;
     int m_cursorHit = 0;
 };

@@ -23,14 +23,30 @@ bool ProbeIntranetEndpoint(const std::string& intranetUrl);
 // The URL the browser starts with.
 const std::string& StartUrl(const ServiceEndpoints& endpoints, bool intranet);
 
-// Writes the embedded resource pack to `exeDir`/ZURizOdo.zip, unpacks it beside
+// The folders the host works with, found from the running executable's own
+// location so that the same executable runs from the build tree, a portable
+// copy, or an installed tree under any prefix.
+struct HostFolders {
+    std::string extensions;  // the web process extension's folder
+    std::string resources;   // holds ZURizOdo/, whether or not it could be written
+    bool resourcesWritable = false;
+};
+
+// Finds the extension and the resource folder (host/browser/ExtensionFolder.h,
+// host/respack/ResourceFolder.h), making the per-user cache folder when it is
+// the one. One trace line when there is no extension, one when no folder
+// takes the resources: the host then runs without the caption images and
+// the new-order sound.
+HostFolders LocateHostFolders();
+
+// Writes the embedded resource pack to `folder`/ZURizOdo.zip, unpacks it beside
 // it and removes the archive. Files of an earlier start stay when it fails.
-void UnpackResourcePack(const std::string& exeDir);
+void UnpackResourcePack(const std::string& folder);
 
 // Starts the web runtime, whose web processes get the page bridge for the
 // endpoints' origins and `hostMark` to find and address the host window, and
 // the browser in `parent` at `bounds` loading `url`.
-std::unique_ptr<CWebRuntime> StartBrowser(const std::string& exeDir,
+std::unique_ptr<CWebRuntime> StartBrowser(const HostFolders& folders,
                                           const ServiceEndpoints& endpoints,
                                           const std::string& hostMark, GtkLayout* parent,
                                           const GdkRectangle& bounds,

@@ -1,7 +1,6 @@
 #include "host/VarnholtDlg.h"
 
 #include <gdk/gdkx.h>
-#include <unistd.h>
 
 #include <utility>
 
@@ -9,17 +8,22 @@
 #include "host/BridgeCommandSink.h"
 #include "host/BridgeInbox.h"
 #include "host/ConsoleKeeper.h"
+#include "host/DownloadBar.h"
 #include "host/FrameChrome.h"
+#include "host/NotificationOrigins.h"
 #include "host/StartupSteps.h"
 #include "host/WindowCommands.h"
 #include "host/WindowIcon.h"
 #include "host/WindowMenu.h"
+#include "host/browser/BrowserKeys.h"
+#include "host/browser/DesktopNotifications.h"
+#include "host/browser/Downloads.h"
+#include "host/browser/NotificationPermissions.h"
 #include "host/browser/SimpleClient.h"
 #include "host/browser/WebRuntime.h"
 #include "host/geometry/HitTest.h"
 #include "host/geometry/SystemCommands.h"
 #include "platform/HostMark.h"
-#include "platform/ProcessInfo.h"
 #include "protocol/HostMessages.h"
 #include "protocol/HostWindowTitle.h"
 
@@ -28,11 +32,8 @@ CVarnholtDlg::CVarnholtDlg(ServiceEndpoints endpoints, int screenWidth, int scre
       m_endpoints(std::move(endpoints)),
       m_nScreenWidth(screenWidth),
       m_nScreenHeight(screenHeight) {
-    m_strExeDir = ExecutableFolder();
+    m_folders = LocateHostFolders();
     m_strHostMark = NewHostMark();
-    // Relative paths (the caption images) resolve against the executable's folder.
-    const int changed = chdir(m_strExeDir.c_str());
-    (void)changed;
 }
 
 CVarnholtDlg::~CVarnholtDlg() {
@@ -52,7 +53,7 @@ void CVarnholtDlg::DoModal() {
     gtk_widget_add_events(
         m_layout, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     gtk_container_add(GTK_CONTAINER(m_window), m_layout);
-    m_chrome = std::make_unique<CFrameChrome>(m_window, GTK_LAYOUT(m_layout));
+    m_chrome = std::make_unique<CFrameChrome>(m_window, GTK_LAYOUT(m_layout), m_folders.resources);
 
     g_signal_connect(m_window, "draw", G_CALLBACK(&CVarnholtDlg::OnDrawSignal), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&CVarnholtDlg::OnConfigureSignal),
@@ -76,6 +77,7 @@ void CVarnholtDlg::DoModal() {
         gdk_window_get_display(gdkWindow), m_strHostMark,
         [this](const CopyDataEnvelope& envelope) { return long{OnCopyData(envelope)}; });
     m_inbox->SetMainWindow(GDK_WINDOW_XID(gdkWindow));
+    if (m_onWindowCreated) m_onWindowCreated(GDK_WINDOW_XID(gdkWindow));
     OnInitDialog();
     gtk_widget_show_all(m_window);
     gtk_main();
@@ -87,7 +89,7 @@ bool CVarnholtDlg::OnInitDialog() {
     gtk_window_set_icon(GTK_WINDOW(m_window), m_hIcon);
 
     m_bIntranet = ProbeIntranetEndpoint(m_endpoints.intranetUrl);
-    UnpackResourcePack(m_strExeDir);
+    if (m_folders.resourcesWritable) UnpackResourcePack(m_folders.resources);
 
     gtk_window_set_title(GTK_WINDOW(m_window), kHostWindowTitle);
 
@@ -104,14 +106,31 @@ bool CVarnholtDlg::OnInitDialog() {
     m_clientHeight = m_rcWindow.Height() - 2 * kSystemBorder;
 
     m_client = std::make_shared<CSimpleClient>();
+    m_notifications = std::make_unique<CDesktopNotifications>(kHostWindowTitle, [this] {
+        gtk_window_present_with_time(GTK_WINDOW(m_window),
+                                     gdk_x11_get_server_time(gtk_widget_get_window(m_window)));
+    });
+    m_client->OnEveryView([this](WebKitWebView* view) {
+        DecideNotificationPermissions(view, [endpoints = m_endpoints](const std::string& page) {
+            return MayShowNotifications(page, endpoints);
+        });
+        m_notifications->Attach(view);
+    });
     const std::string& url = StartUrl(m_endpoints, m_bIntranet);
-    m_runtime = StartBrowser(m_strExeDir, m_endpoints, m_strHostMark, GTK_LAYOUT(m_layout),
+    m_runtime = StartBrowser(m_folders, m_endpoints, m_strHostMark, GTK_LAYOUT(m_layout),
                              BrowserRectangle(), m_client, url);
     m_runtime->OnMessage([this](const std::string& name) {
         if (name == kNewOrderAnnouncement) OnNewOrder();
     });
-    if (WebKitWebView* browser = m_client->GetBrowser())
+    if (WebKitWebView* browser = m_client->GetBrowser()) {
         m_keeper = std::make_unique<CConsoleKeeper>(browser, m_endpoints, url);
+        HandleBrowserKeys(m_layout, browser);
+        m_downloadBar = std::make_unique<CDownloadBar>(GTK_LAYOUT(m_layout));
+        m_downloadBar->Place(BrowserRectangle());
+        m_downloads = std::make_unique<CDownloads>(
+            webkit_web_view_get_context(browser),
+            [this](const DownloadEvent& event) { m_downloadBar->Show(event); });
+    }
 
     m_brushBack = GdkRGBA{70 / 255.0, 70 / 255.0, 70 / 255.0, 1.0};
     // The timer has no handler of its own; it only keeps the one-second tick.
@@ -146,6 +165,7 @@ void CVarnholtDlg::OnSize() {
         if (WebKitWebView* browser = m_client->GetBrowser())
             PlaceBrowser(GTK_LAYOUT(m_layout), GTK_WIDGET(browser), BrowserRectangle());
     }
+    if (m_downloadBar != nullptr) m_downloadBar->Place(BrowserRectangle());
     InvalidateClientRect(StripRectangle(ClientRect(), m_nCaptionHeight, m_nBorderWidth));
 }
 
@@ -165,6 +185,7 @@ void CVarnholtDlg::OnDestroy() {
     if (m_timer != 0) g_source_remove(m_timer);
     m_timer = 0;
     m_keeper.reset();
+    m_downloads.reset();
     if (m_client != nullptr) {
         if (WebKitWebView* browser = m_client->GetBrowser())
             gtk_widget_destroy(GTK_WIDGET(browser));
@@ -268,6 +289,11 @@ gboolean CVarnholtDlg::OnKeyPressSignal(GtkWidget* widget, GdkEventKey* event, g
     // Esc and Enter close the window only when they reach it rather than the page.
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
     const bool pageHasFocus = focus != nullptr && focus != widget && focus != dlg->m_layout;
+    // With the page focused, the keys it passes on reach the layout instead.
+    WebKitWebView* browser = dlg->m_client != nullptr ? dlg->m_client->GetBrowser() : nullptr;
+    if (!pageHasFocus && browser != nullptr &&
+        CarryOutBrowserKey(browser, BrowserKeyFor(ChordOf(event))))
+        return TRUE;
     if (!pageHasFocus && (event->keyval == GDK_KEY_Escape || event->keyval == GDK_KEY_Return ||
                           event->keyval == GDK_KEY_KP_Enter)) {
         gtk_widget_destroy(widget);

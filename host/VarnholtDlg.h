@@ -2,14 +2,20 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/ServiceEndpoints.h"
+#include "host/StartupSteps.h"
 #include "host/geometry/FrameGeometry.h"
 
 class CBridgeInbox;
 class CConsoleKeeper;
+class CDesktopNotifications;
+class CDownloadBar;
+class CDownloads;
 class CFrameChrome;
 class CSimpleClient;
 class CWebRuntime;
@@ -33,11 +39,16 @@ public:
     // loop until the window is destroyed.
     void DoModal();
 
+    // Called with the X window id once the window exists, before it is shown.
+    void OnWindowCreated(std::function<void(unsigned long window)> callback) {
+        m_onWindowCreated = std::move(callback);
+    }
+
     int m_nInitWidth = 0;
     int m_nInitHeight = 0;
     Rect m_rcWindow;
     GdkRGBA m_brushBack{};  // alpha 0 until the background brush is made
-    std::string m_strExeDir;
+    HostFolders m_folders;
     // Window-state record.
     int m_nCaptionHeight = 15;
     int m_nBorderWidth = 1;
@@ -84,9 +95,13 @@ private:
     std::unique_ptr<CFrameChrome> m_chrome;
     std::unique_ptr<CWebRuntime> m_runtime;
     std::unique_ptr<CConsoleKeeper> m_keeper;
+    std::unique_ptr<CDownloadBar> m_downloadBar;
+    std::unique_ptr<CDownloads> m_downloads;  // reports to the bar
+    std::unique_ptr<CDesktopNotifications> m_notifications;
     std::unique_ptr<CBridgeInbox> m_inbox;
     // Marks the main window and is the web processes' credential.
     std::string m_strHostMark;
+    std::function<void(unsigned long)> m_onWindowCreated;
     std::unique_ptr<CWindowMenu> m_menu;
     GdkWindowState m_state = GdkWindowState(0);
     guint m_timer = 0;

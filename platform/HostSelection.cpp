@@ -32,10 +32,21 @@ bool ReadPid(Display* display, Window window, long* pid) {
 
 }  // namespace
 
+std::string HostSelectionName(Display* display) {
+    return "_VARNHOLT_HOST_S" + std::to_string(DefaultScreen(display));
+}
+
 HostSelection::HostSelection() : m_display(XOpenDisplay(nullptr)) {
     if (m_display == nullptr) return;
-    const std::string name = "_VARNHOLT_HOST_S" + std::to_string(DefaultScreen(m_display));
-    m_selection = XInternAtom(m_display, name.c_str(), False);
+    m_selection = XInternAtom(m_display, HostSelectionName(m_display).c_str(), False);
+}
+
+void HostSelection::PublishHostWindow(Window window) {
+    if (m_owner == 0) return;
+    XChangeProperty(m_display, m_owner, XInternAtom(m_display, kHostWindowProperty, False),
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&window),
+                    1);
+    XFlush(m_display);
 }
 
 HostSelection::~HostSelection() {

@@ -4,6 +4,12 @@
 
 #include <string>
 
+// Property on the claim's window: the host's main window.
+constexpr const char* kHostWindowProperty = "_VARNHOLT_HOST_WINDOW";
+
+// The claim's selection on `display`'s default screen.
+std::string HostSelectionName(Display* display);
+
 // The display-wide claim of the running host: an X selection that the first
 // host takes under a server grab, so two copies started in the same instant
 // cannot both get it. The server drops the claim when the owner's connection
@@ -20,6 +26,10 @@ public:
     HostSelection& operator=(const HostSelection&) = delete;
 
     Claim Take();
+
+    // Names the host's main window on the claim (kHostWindowProperty), once
+    // it exists; nothing when the claim is not ours.
+    void PublishHostWindow(Window window);
 
     // Shows, raises and focuses the top-level window titled `title` of the
     // process that holds the claim, through the window manager. False when

@@ -11,6 +11,7 @@
 
 #include "base/AsciiCase.h"
 #include "platform/HostMark.h"
+#include "platform/HostSelection.h"
 #include "platform/TopLevelWindows.h"
 #include "platform/XErrorTrap.h"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr long kWatched = StructureNotifyMask | PropertyChangeMask;
 
 struct LookupAtoms {
-    Atom stacking, mark, netName, utf8, wmState, disabled, netState;
+    Atom stacking, mark, netName, utf8, wmState, disabled, netState, hostWindow;
 };
 
 LookupAtoms InternLookupAtoms(Display* display) {
@@ -29,7 +30,8 @@ LookupAtoms InternLookupAtoms(Display* display) {
             XInternAtom(display, "UTF8_STRING", False),
             XInternAtom(display, "WM_STATE", False),
             XInternAtom(display, kDisabledProperty, False),
-            XInternAtom(display, "_NET_WM_STATE", False)};
+            XInternAtom(display, "_NET_WM_STATE", False),
+            XInternAtom(display, kHostWindowProperty, False)};
 }
 
 // One property reply, owned; empty when the window or the property is gone.
@@ -125,6 +127,29 @@ bool QualifiesAsHost(xcb_connection_t* connection, Window window, const std::str
     return viewable;
 }
 
+// The main window that the running host names on its claim, when it carries
+// `mark`: three round trips whatever the number of windows.
+Window PublishedHostWindow(xcb_connection_t* connection, Display* display, const std::string& mark,
+                           const LookupAtoms& atoms) {
+    const std::string name = HostSelectionName(display);
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        connection,
+        xcb_get_selection_owner(connection,
+                                static_cast<xcb_atom_t>(XInternAtom(display, name.c_str(), False))),
+        &error);
+    free(error);
+    if (owner == nullptr) return 0;
+    const Window claim = owner->owner;
+    free(owner);
+    if (claim == 0) return 0;
+    PropertyReply published(connection, Ask(connection, claim, atoms.hostWindow, XA_WINDOW, 1));
+    const auto window = published.FirstCardinal();
+    if (!window || !published.Has(XCB_ATOM_WINDOW, 32)) return 0;
+    PropertyReply marked(connection, Ask(connection, *window, atoms.mark, XA_STRING, 16));
+    return marked.Has(XCB_ATOM_STRING, 8) && marked.Bytes() == mark ? *window : 0;
+}
+
 }  // namespace
 
 Window FindHostWindow(Display* display, const std::string& title, const std::string& mark) {
@@ -132,6 +157,9 @@ Window FindHostWindow(Display* display, const std::string& title, const std::str
     const LookupAtoms atoms = InternLookupAtoms(display);
     // Xlib's queued requests go out first, so the answers see them.
     XFlush(display);
+    // Only one window carries the mark: the one the host names, when it does.
+    if (const Window published = PublishedHostWindow(connection, display, mark, atoms))
+        return QualifiesAsHost(connection, published, title, atoms) ? published : 0;
     const std::vector<Window> candidates =
         Candidates(connection, DefaultRootWindow(display), atoms);
     std::vector<xcb_get_property_cookie_t> marks;

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Regenerates the notification sound, the two caption strips and the window
-# icon in this folder. Needs sox, lame and ImageMagick's convert.
+# Regenerates the notification sound, the two caption strips and the icons in
+# this folder. Needs sox, lame, ImageMagick's convert and rsvg-convert.
 set -eu
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -30,7 +30,5 @@ convert -size 20x960 "gradient:rgb(110,110,110)-black" -rotate 90 "$work/left.pn
 last=PNG24:back_login.png
 png "$work/left.png" \( "$work/left.png" -flop \) +append -define png:color-type=2
 
-# Window icon: a rounded blue tile with a white "V".
-last=PNG32:icon128.png
-png -size 16x16 xc:none -fill "rgb(38,104,204)" -draw "roundrectangle 0,0 15,15 3,3" \
-    -stroke white -strokewidth 2 -fill none -draw "polyline 4,4 8,12 12,4"
+# Window and desktop icons: a rounded blue tile with a white "V".
+./make-icons.sh

@@ -18,8 +18,8 @@ bool PlayNotificationSound(const char* fileName);
 void ReleaseNotificationSound();
 
 // The folder that holds "ZURizOdo". The player runs in the web engine's
-// process, whose executable is the engine's, so the host hands its own folder
-// in; until then (or when empty) the running executable's folder is used.
+// process, whose executable is the engine's, so the host hands its resource
+// folder in; until then (or when empty) the running executable's folder is used.
 void SetNotificationSoundFolder(const std::string& folder);
 
 // Audio sink factory for later sounds, e.g. "fakesink" where there is no sound

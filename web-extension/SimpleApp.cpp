@@ -30,14 +30,14 @@ void ReleaseFrameBinding(gpointer data) {
 
 }  // namespace
 
-CSimpleApp::CSimpleApp(WebKitWebExtension* extension, const std::string& hostFolder,
+CSimpleApp::CSimpleApp(WebKitWebExtension* extension, const std::string& resourceFolder,
                        const std::string& hostMark, const std::vector<std::string>& endpointUrls)
     : m_link(kHostWindowTitle, hostMark, [extension] {
           webkit_web_extension_send_message_to_context(
               extension, webkit_user_message_new(kNewOrderAnnouncement, nullptr), nullptr, nullptr,
               nullptr);
       }) {
-    SetNotificationSoundFolder(hostFolder);
+    SetNotificationSoundFolder(resourceFolder);
     for (const std::string& url : endpointUrls) {
         if (auto origin = WebOrigin(url)) m_endpointOrigins.push_back(*origin);
     }
@@ -76,18 +76,18 @@ bool CSimpleApp::IsEndpointDocument(const char* uri) const {
 }
 
 // Called once by the engine when it loads the module into a web process, with
-// the data the host passed: its own folder and the two endpoint URLs.
+// the data the host passed: its resource folder, the two endpoint URLs and its mark.
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* extension, const GVariant* userData) {
-    const char* hostFolder = "";
+    const char* resourceFolder = "";
     const char* intranetUrl = "";
     const char* publicUrl = "";
     const char* hostMark = "";
     GVariant* data = const_cast<GVariant*>(userData);
     if (data != nullptr && g_variant_is_of_type(data, G_VARIANT_TYPE("(ssss)")))
-        g_variant_get(data, "(&s&s&s&s)", &hostFolder, &intranetUrl, &publicUrl, &hostMark);
+        g_variant_get(data, "(&s&s&s&s)", &resourceFolder, &intranetUrl, &publicUrl, &hostMark);
     // Never destroyed: frames, and with them handlers, live until the process
     // ends, and tearing down the sound player during exit gains nothing.
-    auto* app = new CSimpleApp(extension, hostFolder, hostMark, {intranetUrl, publicUrl});
+    auto* app = new CSimpleApp(extension, resourceFolder, hostMark, {intranetUrl, publicUrl});
     app->Attach();
 }

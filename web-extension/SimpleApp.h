@@ -12,10 +12,10 @@
 // from one of the service endpoints its own page function and handler.
 class CSimpleApp {
 public:
-    // `hostFolder` is the host executable's folder, which holds the sounds.
+    // `resourceFolder` is the host's resource folder, which holds the sounds.
     // `extension` carries announcements to the host process; `hostMark` is
     // the host window's mark and the credential of every request to it.
-    CSimpleApp(WebKitWebExtension* extension, const std::string& hostFolder,
+    CSimpleApp(WebKitWebExtension* extension, const std::string& resourceFolder,
                const std::string& hostMark, const std::vector<std::string>& endpointUrls);
     CSimpleApp(const CSimpleApp&) = delete;
     CSimpleApp& operator=(const CSimpleApp&) = delete;

@@ -1,8 +1,71 @@
 #include "host/browser/SimpleClient.h"
 
+#include <utility>
+
+#include "base/DebugTrace.h"
+#include "base/TraceText.h"
+#include "host/browser/BrowserKeys.h"
+#include "host/browser/PagePrinter.h"
+#include "host/browser/PopupGeometry.h"
+
+namespace {
+
+// The opener as the engine saw it when the page called window.open(): the
+// window rectangle it starts the pop-up's from, and what the opener window
+// holds besides its page.
+struct PopupOpener {
+    ScreenRect window;
+    int chromeWidth = 0;
+    int chromeHeight = 0;
+};
+
+PopupOpener DescribeOpener(WebKitWebView* opener) {
+    PopupOpener described;
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(opener));
+    if (!GTK_IS_WINDOW(toplevel)) return described;
+    ScreenRect& window = described.window;
+    gtk_window_get_position(GTK_WINDOW(toplevel), &window.x, &window.y);
+    gtk_window_get_size(GTK_WINDOW(toplevel), &window.width, &window.height);
+    described.chromeWidth = window.width - gtk_widget_get_allocated_width(GTK_WIDGET(opener));
+    described.chromeHeight = window.height - gtk_widget_get_allocated_height(GTK_WIDGET(opener));
+    return described;
+}
+
+ScreenRect WorkAreaAround(GtkWidget* window, const ScreenRect& rect) {
+    GdkDisplay* display = gtk_widget_get_display(window);
+    GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, rect.x + rect.width / 2,
+                                                           rect.y + rect.height / 2);
+    GdkRectangle area{0, 0, 0, 0};
+    if (monitor != nullptr) gdk_monitor_get_workarea(monitor, &area);
+    return {area.x, area.y, area.width, area.height};
+}
+
+// The page's window properties are complete once it is ready to show.
+void OnPopupReadyToShow(WebKitWebView* view, gpointer data) {
+    const auto* opener = static_cast<const PopupOpener*>(data);
+    GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    GdkRectangle geometry{0, 0, 0, 0};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
+    const ScreenRect asked{geometry.x, geometry.y, geometry.width, geometry.height};
+    const ScreenRect placed = PlacePopup(asked, opener->window, opener->chromeWidth,
+                                         opener->chromeHeight, WorkAreaAround(window, asked));
+    gtk_window_set_default_size(GTK_WINDOW(window), placed.width, placed.height);
+    gtk_window_move(GTK_WINDOW(window), placed.x, placed.y);
+    const char* uri = webkit_web_view_get_uri(view);
+    DebugTrace("Pop-up %s at %d,%d size %dx%d\n", TraceText(uri != nullptr ? uri : "").c_str(),
+               placed.x, placed.y, placed.width, placed.height);
+    gtk_widget_show_all(window);
+}
+
+}  // namespace
+
 CSimpleClient::~CSimpleClient() {
     if (m_browser != nullptr)
         g_object_remove_weak_pointer(G_OBJECT(m_browser), reinterpret_cast<gpointer*>(&m_browser));
+}
+
+void CSimpleClient::OnEveryView(std::function<void(WebKitWebView*)> hook) {
+    m_viewHooks.push_back(std::move(hook));
 }
 
 void CSimpleClient::OnAfterCreated(WebKitWebView* view) {
@@ -12,6 +75,9 @@ void CSimpleClient::OnAfterCreated(WebKitWebView* view) {
         g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&m_browser));
     }
     g_signal_connect(view, "create", G_CALLBACK(&CSimpleClient::OnCreatePopup), this);
+    PrintWhenPageAsks(view);
+    HandleHistoryKeysInPage(view);
+    for (const auto& hook : m_viewHooks) hook(view);
 }
 
 GtkWidget* CSimpleClient::OnCreatePopup(WebKitWebView* opener, WebKitNavigationAction*,
@@ -20,9 +86,22 @@ GtkWidget* CSimpleClient::OnCreatePopup(WebKitWebView* opener, WebKitNavigationA
     // opener and the page's script context rules.
     GtkWidget* view = webkit_web_view_new_with_related_view(opener);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-    gtk_container_add(GTK_CONTAINER(window), view);
-    g_signal_connect_swapped(view, "ready-to-show", G_CALLBACK(gtk_widget_show_all), window);
+    GtkWidget* openerWindow = gtk_widget_get_toplevel(GTK_WIDGET(opener));
+    if (GTK_IS_WINDOW(openerWindow)) {
+        gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(openerWindow));
+        gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
+        gtk_window_set_icon(GTK_WINDOW(window), gtk_window_get_icon(GTK_WINDOW(openerWindow)));
+    }
+    // Keys the pop-up's page passes on reach the box, as the host's reach its layout.
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    HandleBrowserKeys(box, WEBKIT_WEB_VIEW(view));
+    g_signal_connect_data(
+        view, "ready-to-show", G_CALLBACK(&OnPopupReadyToShow),
+        new PopupOpener(DescribeOpener(opener)),
+        +[](gpointer opener, GClosure*) { delete static_cast<PopupOpener*>(opener); },
+        GConnectFlags(0));
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
     g_object_bind_property(view, "title", window, "title", G_BINDING_DEFAULT);
     static_cast<CSimpleClient*>(self)->OnAfterCreated(WEBKIT_WEB_VIEW(view));

@@ -2,9 +2,14 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <vector>
+
 // The browser client: learns the host's web view once it exists (for the size
-// handler) and gives pop-ups that a page opens a top-level window of their own.
-// The engine's context menu is left as it builds it.
+// handler) and gives pop-ups that a page opens a top-level window of their own:
+// the size and place the page asked for within the screen (else centred over
+// its opener), the opener's icon, kept above the opener. The engine's context
+// menu is left as it builds it.
 class CSimpleClient {
 public:
     CSimpleClient() = default;
@@ -15,6 +20,9 @@ public:
     // The host's own web view, or null before it exists or after it is gone.
     WebKitWebView* GetBrowser() const { return m_browser; }
 
+    // `hook` runs for every web view created from now on, pop-ups included.
+    void OnEveryView(std::function<void(WebKitWebView*)> hook);
+
     // Called for every web view that uses this client, pop-ups included.
     void OnAfterCreated(WebKitWebView* view);
 
@@ -22,4 +30,5 @@ private:
     static GtkWidget* OnCreatePopup(WebKitWebView* opener, WebKitNavigationAction*, gpointer self);
 
     WebKitWebView* m_browser = nullptr;
+    std::vector<std::function<void(WebKitWebView*)>> m_viewHooks;
 };

@@ -37,12 +37,14 @@ void LoadPagesAgainOnBack(WebKitSettings* settings) {
 // wherever it starts; where it cannot, they run unconfined rather than not at
 // all. Beyond the system's files they need the extension and the unpacked
 // resources (the new-order sound), which the engine only binds once they exist.
-void SandboxWebProcesses(WebKitWebContext* context, const std::string& exeDir) {
+void SandboxWebProcesses(WebKitWebContext* context, const std::string& extensionFolder,
+                         const std::string& resourceFolder) {
     if (const std::optional<std::string> reason = SandboxUnavailableReason()) {
         DebugTrace("Web process sandbox off: %s\n", TraceText(*reason).c_str());
         return;
     }
-    for (const std::string& folder : {exeDir + "/web-extension", exeDir + "/ZURizOdo"}) {
+    const std::string resources = resourceFolder.empty() ? "" : resourceFolder + "/ZURizOdo";
+    for (const std::string& folder : {extensionFolder, resources}) {
         if (g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
             webkit_web_context_add_path_to_sandbox(context, folder.c_str(), TRUE);
     }
@@ -62,15 +64,16 @@ void OfferInspectorToPageAuthors(WebKitSettings* settings) {
 
 }  // namespace
 
-CWebRuntime::CWebRuntime(const std::string& exeDir, const std::string& intranetUrl,
-                         const std::string& publicUrl, const std::string& hostMark)
+CWebRuntime::CWebRuntime(const std::string& extensionFolder, const std::string& resourceFolder,
+                         const std::string& intranetUrl, const std::string& publicUrl,
+                         const std::string& hostMark)
     : m_context(webkit_web_context_new()) {
     // Before anything starts a web process.
-    SandboxWebProcesses(m_context, exeDir);
+    SandboxWebProcesses(m_context, extensionFolder, resourceFolder);
     // The web process loads every library in this folder, so it holds only ours.
-    webkit_web_context_set_web_extensions_directory(m_context, (exeDir + "/web-extension").c_str());
+    webkit_web_context_set_web_extensions_directory(m_context, extensionFolder.c_str());
     webkit_web_context_set_web_extensions_initialization_user_data(
-        m_context, g_variant_new("(ssss)", exeDir.c_str(), intranetUrl.c_str(),
+        m_context, g_variant_new("(ssss)", resourceFolder.c_str(), intranetUrl.c_str(),
                                  publicUrl.c_str(), hostMark.c_str()));
 }
 
@@ -111,6 +114,24 @@ gboolean CWebRuntime::OnUserMessage(WebKitWebContext*, WebKitUserMessage* messag
     auto* runtime = static_cast<CWebRuntime*>(self);
     runtime->m_messageHandler(webkit_user_message_get_name(message));
     return TRUE;
+}
+
+void CWebRuntime::AllowNotificationsFrom(std::vector<std::string> origins) {
+    if (m_context == nullptr) return;
+    if (m_notificationHandler == 0)
+        m_notificationHandler =
+            g_signal_connect(m_context, "initialize-notification-permissions",
+                             G_CALLBACK(&CWebRuntime::OnInitializeNotificationPermissions), this);
+    m_notificationOrigins = std::move(origins);
+}
+
+void CWebRuntime::OnInitializeNotificationPermissions(WebKitWebContext* context, gpointer self) {
+    // Every other origin stays undecided, and its requests are answered per page.
+    GList* allowed = nullptr;
+    for (const std::string& origin : static_cast<CWebRuntime*>(self)->m_notificationOrigins)
+        allowed = g_list_prepend(allowed, webkit_security_origin_new_for_uri(origin.c_str()));
+    webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+    g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
 }
 
 void PlaceBrowser(GtkLayout* parent, GtkWidget* view, const GdkRectangle& bounds) {

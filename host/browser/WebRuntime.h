@@ -5,17 +5,21 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CSimpleClient;
 
 // The web engine of the host process: one web context whose web processes load
-// this product's extension from `<exe folder>/web-extension`.
+// this product's extension (host/browser/ExtensionFolder.h).
 class CWebRuntime {
 public:
+    // The web processes load the extension from `extensionFolder` and read
+    // the resources (the new-order sound) from `resourceFolder`/ZURizOdo.
     // Pages of the two endpoints' origins get the page bridge; `hostMark`
     // lets the web processes find the host window and prove who they are.
-    CWebRuntime(const std::string& exeDir, const std::string& intranetUrl,
-                const std::string& publicUrl, const std::string& hostMark);
+    CWebRuntime(const std::string& extensionFolder, const std::string& resourceFolder,
+                const std::string& intranetUrl, const std::string& publicUrl,
+                const std::string& hostMark);
     ~CWebRuntime();
     CWebRuntime(const CWebRuntime&) = delete;
     CWebRuntime& operator=(const CWebRuntime&) = delete;
@@ -31,11 +35,18 @@ public:
     // `handler` gets the name of every message that a web process sends.
     void OnMessage(std::function<void(const std::string& name)> handler);
 
+    // Pages of `origins` (as the engine spells an origin) read notification
+    // permission "granted" from their first load; call before CreateBrowser.
+    void AllowNotificationsFrom(std::vector<std::string> origins);
+
 private:
     static gboolean OnUserMessage(WebKitWebContext*, WebKitUserMessage* message, gpointer self);
+    static void OnInitializeNotificationPermissions(WebKitWebContext* context, gpointer self);
 
     WebKitWebContext* m_context = nullptr;
     std::function<void(const std::string&)> m_messageHandler;
+    std::vector<std::string> m_notificationOrigins;
+    gulong m_notificationHandler = 0;
 };
 
 // Places a web view in its parent layout; negative sizes, which a client area

@@ -17,5 +17,5 @@ PaintArea StripImageDestination(const Rect& client, int borderWidth, unsigned im
 void IconPosition(const Rect& client, int iconWidth, int iconHeight, int* x, int* y);
 
 // File of the strip image for a caption look (0 login, anything else working),
-// relative to the executable's folder.
+// relative to the resource folder (host/respack/ResourceFolder.h).
 const char* StripImagePath(int captionLook);

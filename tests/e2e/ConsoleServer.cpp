@@ -22,6 +22,7 @@ std::string ContentType(const std::string& path) {
     const std::string type = path.substr(path.find_last_of("./") + 1);
     if (type == "js") return "text/javascript; charset=utf-8";
     if (type == "css") return "text/css; charset=utf-8";
+    if (type == "csv") return "text/csv; charset=utf-8";
     return "text/html; charset=utf-8";
 }
 
@@ -72,6 +73,13 @@ ConsoleServer::~ConsoleServer() {
 void ConsoleServer::Serve(const std::string& path, const std::string& html) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pages[path] = html;
+}
+
+void ConsoleServer::ServeAttachment(const std::string& path, const std::string& fileName,
+                                    const std::string& body, bool cutShort) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pages[path] = body;
+    m_attachments[path] = {fileName, cutShort};
 }
 
 std::vector<std::string> ConsoleServer::Requests() const {
@@ -127,6 +135,8 @@ void ConsoleServer::Handle(int client) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::string body;
+    std::string disposition;
+    size_t length = 0;
     bool found = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -138,12 +148,19 @@ void ConsoleServer::Handle(int client) {
             body = page->second;
             found = true;
         }
+        length = body.size();
+        const auto attachment = m_attachments.find(path);
+        if (attachment != m_attachments.end()) {
+            disposition = "\r\nContent-Disposition: attachment; filename=\"" +
+                          attachment->second.fileName + "\"";
+            if (attachment->second.cutShort) length *= 2;
+        }
     }
     const std::string response = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                                 "\r\nContent-Type: " + ContentType(path) +
+                                 "\r\nContent-Type: " + ContentType(path) + disposition +
                                  "\r\nCache-Control: no-store\r\nConnection: close\r\n"
                                  "Content-Length: " +
-                                 std::to_string(body.size()) + "\r\n\r\n" + body;
+                                 std::to_string(length) + "\r\n\r\n" + body;
     size_t sent = 0;
     while (sent < response.size()) {
         const ssize_t n = write(client, response.data() + sent, response.size() - sent);

@@ -34,6 +34,11 @@ public:
 
     // Sent as text/html; a path ending in .js or .css as JavaScript or CSS.
     void Serve(const std::string& path, const std::string& html);
+    // Sent as an attachment named `fileName` (a download). `cutShort`: the
+    // length header claims twice the body, and the connection ends after the
+    // body, as one lost midway.
+    void ServeAttachment(const std::string& path, const std::string& fileName,
+                         const std::string& body, bool cutShort = false);
     // Opens the gate `name` for every request, waiting or still to come.
     void Release(const std::string& name);
     // Paths requested so far (query strings included), in order.
@@ -56,6 +61,11 @@ private:
     std::atomic<int> m_active{0};
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_pages;
+    struct Attachment {
+        std::string fileName;
+        bool cutShort = false;
+    };
+    std::map<std::string, Attachment> m_attachments;
     std::set<std::string> m_released;
     std::vector<std::string> m_requests;
     std::thread m_thread;

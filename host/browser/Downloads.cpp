@@ -1,0 +1,181 @@
+#include "host/browser/Downloads.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "base/DebugTrace.h"
+#include "base/TraceText.h"
+#include "host/browser/DownloadFiles.h"
+#include "host/browser/FileNames.h"
+
+namespace {
+
+constexpr const char* kEnginePartSuffix = ".wkdownload";
+
+std::string RequestUri(WebKitDownload* download) {
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    return uri != nullptr ? uri : "";
+}
+
+// The engine reports a download whose connection ended early as finished.
+// Fewer bytes than the server announced (for a body sent as it is, not
+// compressed on the way) mean it did: what it returns then, or nothing.
+std::string CutShort(WebKitDownload* download) {
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    if (response == nullptr) return {};
+    const guint64 announced = webkit_uri_response_get_content_length(response);
+    const guint64 received = webkit_download_get_received_data_length(download);
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    const char* encoding =
+        headers != nullptr ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+    const bool asSent = encoding == nullptr || g_ascii_strcasecmp(encoding, "identity") == 0;
+    if (!asSent || announced == 0 || received >= announced) return {};
+    return "the connection ended after " + std::to_string(received) + " of " +
+           std::to_string(announced) + " bytes";
+}
+
+}  // namespace
+
+struct CDownloads::Job {
+    CDownloads* owner = nullptr;
+    WebKitDownload* download = nullptr;
+    std::string uri;
+    std::string name;
+    std::string folder;
+    std::string temporary;  // empty until the destination is decided
+    int percent = -1;       // last reported
+    bool failed = false;
+
+    // The engine removes its own files when a download fails; these are ours
+    // by name, so nothing is left should it not.
+    void RemovePartialFiles() const {
+        if (temporary.empty()) return;
+        unlink(temporary.c_str());
+        unlink((temporary + kEnginePartSuffix).c_str());
+    }
+};
+
+CDownloads::CDownloads(WebKitWebContext* context,
+                       std::function<void(const DownloadEvent&)> listener)
+    : m_context(WEBKIT_WEB_CONTEXT(g_object_ref(context))), m_listener(std::move(listener)) {
+    g_signal_connect(m_context, "download-started", G_CALLBACK(&CDownloads::OnStarted), this);
+}
+
+CDownloads::~CDownloads() {
+    g_signal_handlers_disconnect_by_data(m_context, this);
+    for (const std::unique_ptr<Job>& job : m_jobs) {
+        g_signal_handlers_disconnect_by_data(job->download, job.get());
+        webkit_download_cancel(job->download);
+        job->RemovePartialFiles();
+        g_object_unref(job->download);
+    }
+    g_object_unref(m_context);
+}
+
+void CDownloads::OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+    auto* downloads = static_cast<CDownloads*>(self);
+    auto job = std::make_unique<Job>();
+    job->owner = downloads;
+    job->download = WEBKIT_DOWNLOAD(g_object_ref(download));
+    job->uri = RequestUri(download);
+    // The engine would remove a destination that exists when it fails to
+    // create it; the destination is always a fresh temporary name instead.
+    webkit_download_set_allow_overwrite(download, FALSE);
+    g_signal_connect(download, "decide-destination", G_CALLBACK(&CDownloads::OnDecideDestination),
+                     job.get());
+    g_signal_connect(download, "received-data", G_CALLBACK(&CDownloads::OnReceivedData), job.get());
+    g_signal_connect(download, "failed", G_CALLBACK(&CDownloads::OnFailed), job.get());
+    g_signal_connect(download, "finished", G_CALLBACK(&CDownloads::OnFinished), job.get());
+    DebugTrace("Download started: %s\n", TraceText(job->uri).c_str());
+    downloads->m_jobs.push_back(std::move(job));
+}
+
+gboolean CDownloads::OnDecideDestination(WebKitDownload* download, gchar* suggested,
+                                         gpointer data) {
+    auto* job = static_cast<Job*>(data);
+    job->name = SafeFileName(suggested != nullptr ? suggested : "", "download");
+    job->folder = DownloadFolder();
+    job->temporary = TemporaryDownloadPath(job->folder, job->name);
+    gchar* uri = g_filename_to_uri(job->temporary.c_str(), nullptr, nullptr);
+    if (uri == nullptr) {
+        job->temporary.clear();
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    webkit_download_set_destination(download, uri);
+    g_free(uri);
+    DownloadEvent event;
+    event.name = job->name;
+    job->owner->Report(event);
+    return TRUE;
+}
+
+void CDownloads::OnReceivedData(WebKitDownload* download, guint64, gpointer data) {
+    auto* job = static_cast<Job*>(data);
+    DownloadEvent event;
+    event.name = job->name;
+    event.bytes = webkit_download_get_received_data_length(download);
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    if (response != nullptr && webkit_uri_response_get_content_length(response) > 0)
+        event.fraction = webkit_download_get_estimated_progress(download);
+    // One report per percent at most: chunks arrive far more often.
+    const int percent = event.fraction >= 0 ? static_cast<int>(event.fraction * 100)
+                                            : static_cast<int>(event.bytes >> 16);
+    if (percent == job->percent) return;
+    job->percent = percent;
+    job->owner->Report(event);
+}
+
+void CDownloads::OnFailed(WebKitDownload*, GError* error, gpointer data) {
+    auto* job = static_cast<Job*>(data);
+    job->failed = true;
+    job->RemovePartialFiles();
+    DebugTrace("Download failed: %s: %s\n", TraceText(job->uri).c_str(),
+               TraceText(error->message).c_str());
+    DownloadEvent event;
+    event.kind = DownloadEvent::Kind::Failed;
+    event.name = job->name.empty()
+                     ? SafeFileName(job->uri.substr(job->uri.rfind('/') + 1), "download")
+                     : job->name;
+    event.error = error->message;
+    job->owner->Report(event);
+}
+
+void CDownloads::OnFinished(WebKitDownload* download, gpointer data) {
+    auto* job = static_cast<Job*>(data);
+    CDownloads* owner = job->owner;
+    if (!job->failed) {
+        std::string error = CutShort(download);
+        const std::string path =
+            error.empty() ? MoveIntoPlace(job->temporary, job->folder, job->name, &error) : "";
+        DownloadEvent event;
+        if (path.empty()) {
+            job->RemovePartialFiles();
+            DebugTrace("Download failed: %s: %s\n", TraceText(job->uri).c_str(),
+                       TraceText(error).c_str());
+            event.kind = DownloadEvent::Kind::Failed;
+            event.name = job->name;
+            event.error = error;
+        } else {
+            DebugTrace("Download finished: %s\n", TraceText(path).c_str());
+            event.kind = DownloadEvent::Kind::Finished;
+            event.name = path.substr(path.rfind('/') + 1);
+            event.folder = job->folder;
+        }
+        owner->Report(event);
+    }
+    owner->End(job);
+}
+
+void CDownloads::Report(const DownloadEvent& event) const {
+    if (m_listener) m_listener(event);
+}
+
+void CDownloads::End(Job* job) {
+    g_signal_handlers_disconnect_by_data(job->download, job);
+    g_object_unref(job->download);
+    m_jobs.erase(std::find_if(m_jobs.begin(), m_jobs.end(),
+                              [job](const std::unique_ptr<Job>& j) { return j.get() == job; }));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the operator is told about a download.
+struct DownloadEvent {
+    enum class Kind { Progress, Finished, Failed };
+    Kind kind = Kind::Progress;
+    std::string name;      // the file's name as the operator will find it
+    std::string folder;    // where it is (Finished)
+    double fraction = -1;  // Progress: 0 to 1, negative while the size is unknown
+    guint64 bytes = 0;     // Progress: received so far
+    std::string error;     // Failed
+};
+
+// Every download of a web context: its bytes arrive under a temporary name in
+// the Downloads folder and take their own free name there once complete
+// ("orders.csv", then "orders (1).csv", ...); nothing existing is replaced or
+// removed, and a download that fails or is cancelled leaves no file behind.
+class CDownloads {
+public:
+    CDownloads(WebKitWebContext* context, std::function<void(const DownloadEvent&)> listener);
+    // Cancels the downloads under way and removes their partial files.
+    ~CDownloads();
+    CDownloads(const CDownloads&) = delete;
+    CDownloads& operator=(const CDownloads&) = delete;
+
+private:
+    struct Job;
+
+    static void OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
+    static gboolean OnDecideDestination(WebKitDownload*, gchar* suggested, gpointer job);
+    static void OnReceivedData(WebKitDownload* download, guint64 length, gpointer job);
+    static void OnFailed(WebKitDownload*, GError* error, gpointer job);
+    static void OnFinished(WebKitDownload*, gpointer job);
+
+    void Report(const DownloadEvent& event) const;
+    void End(Job* job);
+
+    WebKitWebContext* m_context;
+    std::function<void(const DownloadEvent&)> m_listener;
+    std::vector<std::unique_ptr<Job>> m_jobs;
+};

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+using Action = CommandLineAction;
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    Action action;
+    std::string offending;
+};
+
+TEST(CommandLine, ArgumentsChooseWhatTheProgramDoes) {
+    const ParseCase cases[] = {
+        {"bare start opens the console", {}, Action::Run, ""},
+        {"long help", {"--help"}, Action::Help, ""},
+        {"short help", {"-h"}, Action::Help, ""},
+        {"long version", {"--version"}, Action::Version, ""},
+        {"short version", {"-V"}, Action::Version, ""},
+        {"help wins over version", {"--version", "--help"}, Action::Help, ""},
+        {"repeated version", {"-V", "--version"}, Action::Version, ""},
+        {"unknown option", {"--verbose"}, Action::Misuse, "--verbose"},
+        {"an operand", {"http://localhost:7511"}, Action::Misuse, "http://localhost:7511"},
+        {"a value glued to help", {"--help=all"}, Action::Misuse, "--help=all"},
+        {"options are matched whole, not by prefix", {"--vers"}, Action::Misuse, "--vers"},
+        {"case matters", {"--HELP"}, Action::Misuse, "--HELP"},
+        {"lower-case v is not version", {"-v"}, Action::Misuse, "-v"},
+        {"a lone dash", {"-"}, Action::Misuse, "-"},
+        {"end of options is not taken", {"--"}, Action::Misuse, "--"},
+        {"an empty argument", {""}, Action::Misuse, ""},
+        {"misuse wins over help before it", {"--help", "--bogus"}, Action::Misuse, "--bogus"},
+        {"misuse wins over version after it", {"--bogus", "--version"}, Action::Misuse, "--bogus"},
+        {"the first misuse is named", {"-x", "-y"}, Action::Misuse, "-x"},
+    };
+    for (const auto& c : cases) {
+        const CommandLineRequest request = ParseCommandLine(c.arguments);
+        EXPECT_EQ(request.action, c.action) << c.name;
+        EXPECT_EQ(request.offending, c.offending) << c.name;
+    }
+}
+
+TEST(CommandLine, UsageNamesEveryOptionTheParserTakes) {
+    const std::string usage = UsageText();
+    for (const char* option : {"--help", "-h", "--version", "-V"}) {
+        EXPECT_NE(ParseCommandLine({option}).action, Action::Misuse) << option;
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(usage.rfind("Usage: varnholt ", 0), 0u);
+    EXPECT_EQ(usage.back(), '\n');
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "tests/e2e/E2eFixture.h"
+// Xlib after gtest.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/UserFolders.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned long kPage = 0x2060C0;
+const std::string kOrders = "id,item\n1,tea\n2,rice\n";
+
+// A console whose whole page is a link to a file the server sends as a
+// download; a click anywhere on it downloads.
+class DownloadE2eTest : public HostE2eTest {
+protected:
+    Window window = 0;
+    UserFolders folders;
+
+    void StartWithLinkTo(const std::string& path) {
+        folders = GiveUserFolders(*host);
+        intranet->Serve("/", ColourPage("#2060c0",
+                                        "var a = document.createElement('a');"
+                                        "a.href = '" +
+                                            path +
+                                            "';"
+                                            "a.style = 'display:block;height:100%';"
+                                            "document.body.append(a);"
+                                            "addEventListener('resize', function () {"
+                                            "  fetch('/report?resized'); });"));
+        window = StartHost();
+        ASSERT_NE(window, 0u) << host->Trace();
+        ASSERT_TRUE(Eventually([&] { return Pixel(window, 500, 400) == kPage; }));
+    }
+    void ClickPage() {
+        const WindowGeometry g = GetWindowGeometry(display, window);
+        ASSERT_TRUE(Click(g.x + 500, g.y + 300));
+    }
+    std::map<std::string, std::string> Downloads() const {
+        std::map<std::string, std::string> contents;
+        for (const std::string& name : FolderEntries(folders.downloads))
+            contents[name] = ReadFile(folders.downloads + "/" + name);
+        return contents;
+    }
+    int TraceCount(const std::string& text) const {
+        const std::string trace = host->Trace();
+        int count = 0;
+        for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+struct DownloadCase {
+    const char* name;
+    std::map<std::string, std::string> existing;  // in the Downloads folder before
+    int clicks;
+    std::map<std::string, std::string> expected;  // afterwards, hidden files included
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DownloadNamesE2eTest : public DownloadE2eTest,
+                             public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(DownloadNamesE2eTest, EachDownloadGetsAFreeNameAndNothingElseChanges) {
+    const DownloadCase& c = GetParam();
+    StartIntranet();
+    intranet->ServeAttachment("/export", "orders.csv", kOrders);
+    fs::create_directories(host->Folder() + "/Downloads");
+    for (const auto& [name, content] : c.existing)
+        WriteFile(host->Folder() + "/Downloads/" + name, content);
+    StartWithLinkTo("/export");
+    std::map<std::string, ino_t> inodes;
+    for (const auto& [name, content] : c.existing) {
+        struct stat info {};
+        stat((folders.downloads + "/" + name).c_str(), &info);
+        inodes[name] = info.st_ino;
+    }
+
+    for (int click = 1; click <= c.clicks; ++click) {
+        ClickPage();
+        ASSERT_TRUE(Eventually([&] { return TraceCount("Download finished: ") == click; }))
+            << host->Trace();
+    }
+    EXPECT_EQ(Downloads(), c.expected) << host->Trace();
+    // What was there is the same file, not a copy put back.
+    for (const auto& [name, inode] : inodes) {
+        struct stat info {};
+        stat((folders.downloads + "/" + name).c_str(), &info);
+        EXPECT_EQ(info.st_ino, inode) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DownloadNamesE2eTest,
+    ::testing::Values(
+        DownloadCase{
+            "the same file twice", {}, 2, {{"orders.csv", kOrders}, {"orders (1).csv", kOrders}}},
+        DownloadCase{"a file of that name already there",
+                     {{"orders.csv", "the operator's own"}},
+                     1,
+                     {{"orders.csv", "the operator's own"}, {"orders (1).csv", kOrders}}},
+        DownloadCase{"a gap in the numbers",
+                     {{"orders.csv", "a"}, {"orders (2).csv", "c"}},
+                     1,
+                     {{"orders.csv", "a"}, {"orders (1).csv", kOrders}, {"orders (2).csv", "c"}}}));
+
+TEST_F(DownloadE2eTest, ADownloadCutShortLeavesNoFileBehind) {
+    StartIntranet();
+    intranet->ServeAttachment("/export", "orders.csv", std::string(200000, 'x'), true);
+    StartWithLinkTo("/export");
+    ClickPage();
+    ASSERT_TRUE(host->WaitForTrace("Download failed: " + intranet->Url() + "/export"))
+        << host->Trace();
+    EXPECT_TRUE(Downloads().empty()) << host->Trace();
+}
+
+TEST_F(DownloadE2eTest, TheBarShowsOverThePageOpensTheFolderAndGoesAway) {
+    StartIntranet();
+    intranet->ServeAttachment("/export", "orders.csv", kOrders);
+    // The desktop's handler for folders, as a file manager registers itself:
+    // here it writes down what it was asked to open.
+    const std::string opened = host->Folder() + "/opened.txt";
+    const std::string opener = host->Folder() + "/open-folder.sh";
+    WriteFile(opener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + "'\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    fs::create_directories(host->Folder() + "/profile/data/applications");
+    WriteFile(host->Folder() + "/profile/data/applications/test-folder-opener.desktop",
+              "[Desktop Entry]\nType=Application\nName=Folder opener\nExec=" + opener +
+                  " %u\nMimeType=inode/directory;\n");
+    fs::create_directories(host->Folder() + "/profile/config");
+    WriteFile(host->Folder() + "/profile/config/mimeapps.list",
+              "[Default Applications]\ninode/directory=test-folder-opener.desktop\n");
+    StartWithLinkTo("/export");
+
+    ClickPage();
+    ASSERT_TRUE(host->WaitForTrace("Download finished: ")) << host->Trace();
+    // The bar lies over the page's bottom edge; the page keeps its size.
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 100, 755) != kPage; }));
+    EXPECT_EQ(Pixel(window, 100, 400), kPage);
+    EXPECT_FALSE(intranet->WasRequested("/report?resized"));
+
+    // Its button sits at the right end.
+    const WindowGeometry g = GetWindowGeometry(display, window);
+    ASSERT_TRUE(Click(g.x + 980, g.y + 748));
+    ASSERT_TRUE(Eventually([&] { return FileExists(opened); })) << host->Trace();
+    // A path or a URI, as the handler's entry asks for.
+    const std::string folder = ReadFile(opened);
+    EXPECT_TRUE(folder == folders.downloads || folder == "file://" + folders.downloads) << folder;
+
+    // Away from the pointer, it goes by itself.
+    ASSERT_EQ(
+        system(("xdotool mousemove " + std::to_string(g.x + 500) + " " + std::to_string(g.y + 300))
+                   .c_str()),
+        0);
+    EXPECT_TRUE(Eventually([&] { return Pixel(window, 100, 755) == kPage; }));
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The host run from an installed tree: it finds its extension where the install
+// rules put it, keeps its resources in the user's cache folder, and writes
+// nothing into the tree.
+#include "tests/e2e/E2eFixture.h"
+// Xlib after gtest.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "host/browser/ExtensionFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned long kBackground = 0x464646;
+constexpr unsigned long kMarker = 0xC03020;
+const char* const kResources[] = {"back_all.png", "back_login.png", "freshorder.mp3"};
+
+bool Near(unsigned long a, unsigned long b) {
+    for (int shift : {0, 8, 16}) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > 8 || d < -8) return false;
+    }
+    return true;
+}
+
+std::set<std::string> Tree(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(entry.path(), folder));
+    return names;
+}
+
+// A strip image of one colour, as wide as the real one.
+void WriteMarkerStrip(const std::string& path) {
+    GdkPixbuf* strip = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 1280, 20);
+    gdk_pixbuf_fill(strip, (kMarker << 8) | 0xFF);
+    const std::string staged = path + ".new";
+    ASSERT_TRUE(gdk_pixbuf_save(strip, staged.c_str(), "png", nullptr, nullptr));
+    g_object_unref(strip);
+    fs::rename(staged, path);  // the host never reads half a file
+}
+
+class InstallLayoutE2eTest : public HostE2eTest {
+protected:
+    TempDir root;       // the installed tree, e.g. a package unpacked under a folder
+    TempDir userCache;  // XDG_CACHE_HOME
+    std::string bin;
+    std::set<std::string> installed;
+
+    void SetUp() override {
+        HostE2eTest::SetUp();
+        // Laid out as the install rules do, and started through a link in the
+        // host's folder, as a launcher elsewhere would start it.
+        bin = root / "usr/bin";
+        const fs::path extensions = (fs::path(bin) / kInstalledExtensionFolder).lexically_normal();
+        fs::create_directories(bin);
+        fs::create_directories(extensions);
+        const fs::path copy = host->Folder();
+        fs::copy_file(copy / "varnholt", bin + "/varnholt");
+        fs::copy(copy / "web-extension", extensions);
+        fs::remove(copy / "varnholt");
+        fs::remove_all(copy / "web-extension");
+        fs::create_symlink(bin + "/varnholt", copy / "varnholt");
+        installed = Tree(root.path());
+    }
+
+    std::string ResourceFolder() const { return userCache / "varnholt/ZURizOdo"; }
+
+    bool WebProcessHolds(const std::string& path) {
+        const std::vector<pid_t> web = WebProcessesOf(host->Pid());
+        return std::any_of(web.begin(), web.end(),
+                           [&](pid_t pid) { return HoldsFileOpen(pid, path); });
+    }
+};
+
+TEST_F(InstallLayoutE2eTest, KeepsItsResourcesInTheUsersCacheFolderAndWritesNothingInstalled) {
+    StartIntranet();
+    intranet->Serve(
+        "/",
+        ColourPage("#2060c0",
+                   "b2c('{\"m\":10000,\"s\":3}');" +
+                       AfterGate("look", "b2c('{\"m\":1,\"s\":5}');" +
+                                             AfterGate("minimise", "b2c('{\"m\":1,\"s\":3}');"))));
+    const Window window = StartHost({"XDG_CACHE_HOME=" + userCache.path()});
+    ASSERT_NE(window, 0u) << host->Trace();
+
+    for (const char* name : kResources)
+        EXPECT_TRUE(fs::is_regular_file(ResourceFolder() + "/" + name)) << name;
+    // The sound is read from there in the web process (through its sandbox,
+    // where there is one).
+    EXPECT_TRUE(Eventually([&] { return WebProcessHolds(ResourceFolder() + "/freshorder.mp3"); }))
+        << host->Trace();
+
+    // The strip is painted from there too: a changed image shows at the next paint.
+    WriteMarkerStrip(ResourceFolder() + "/back_all.png");
+    intranet->Release("look");
+    EXPECT_TRUE(Eventually([&] {
+        return Near(Pixel(window, 600, 10), kMarker) && Near(Pixel(window, 2, 2), kMarker);
+    })) << std::hex
+        << Pixel(window, 600, 10);
+
+    // The page's bridge works: the extension was found in the installed tree.
+    intranet->Release("minimise");
+    EXPECT_TRUE(Eventually([&] { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }))
+        << host->Trace();
+
+    EXPECT_EQ(Tree(root.path()), installed);
+    EXPECT_FALSE(fs::exists(host->Folder() + "/ZURizOdo"));
+    EXPECT_EQ(host->Trace().find("No writable resource folder"), std::string::npos)
+        << host->Trace();
+}
+
+TEST_F(InstallLayoutE2eTest, WithoutAWritableFolderItSaysSoOnceAndRunsWithoutImagesOrSound) {
+    // A file where the program's cache folder would have to be made: no user
+    // can write there, root included, while the engine keeps the rest of the
+    // cache home.
+    WriteFile(userCache / "varnholt", "");
+    StartIntranet();
+    intranet->Serve("/",
+                    ColourPage("#2060c0", "b2c('{\"m\":10000,\"s\":3}');" +
+                                              AfterGate("minimise", "b2c('{\"m\":1,\"s\":3}');")));
+    const Window window = StartHost({"XDG_CACHE_HOME=" + userCache.path()});
+    ASSERT_NE(window, 0u) << host->Trace();
+
+    // Only the background where the strip would be.
+    EXPECT_TRUE(Eventually([&] {
+        return Pixel(window, 2, 2) == kBackground && Pixel(window, 600, 10) == kBackground;
+    }));
+    // The new-order request still arrives; its sound fails where it was looked for.
+    EXPECT_TRUE(host->WaitForTrace("Sound " + userCache.path() +
+                                   "/varnholt/ZURizOdo/freshorder.mp3 failed: "))
+        << host->Trace();
+    intranet->Release("minimise");
+    EXPECT_TRUE(Eventually([&] { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }))
+        << host->Trace();
+    EXPECT_TRUE(host->Running());
+
+    const std::string trace = host->Trace();
+    const std::string line = "No writable resource folder (" + userCache.path() +
+                             "/varnholt): no caption images, no new-order sound\n";
+    const auto first = trace.find(line);
+    EXPECT_NE(first, std::string::npos) << trace;
+    EXPECT_EQ(trace.find("No writable resource folder", first + 1), std::string::npos) << trace;
+    EXPECT_EQ(Tree(root.path()), installed);
+    EXPECT_FALSE(fs::exists(host->Folder() + "/ZURizOdo"));
+}
+
+using PortableCopyE2eTest = HostE2eTest;
+
+TEST_F(PortableCopyE2eTest, KeepsItsResourcesBesideItselfAndNoneInTheUsersCache) {
+    TempDir userCache;
+    StartPublic();
+    ASSERT_NE(StartHost({"XDG_CACHE_HOME=" + userCache.path()}), 0u) << host->Trace();
+    for (const char* name : kResources)
+        EXPECT_TRUE(fs::is_regular_file(host->Folder() + "/ZURizOdo/" + name)) << name;
+    EXPECT_FALSE(fs::exists(userCache / "varnholt/ZURizOdo"));
+}
+
+}  // namespace
