@@ -6,6 +6,7 @@
 #include "bench/DesktopCrowd.h"
 #include "bench/RunFigures.h"
 #include "platform/HostMark.h"
+#include "platform/HostSelection.h"
 #include "platform/HostWindowLookup.h"
 #include "protocol/HostWindowTitle.h"
 #include "tests/support/TestDisplay.h"
@@ -38,11 +39,21 @@ private:
 };
 
 // One search from scratch, as a web process's first call (or its first after
-// the host window changed) makes, with state.range(0) other windows around.
+// the host window changed) makes, with state.range(0) other windows around;
+// state.range(1) 1: the window is named by the one-host claim, as the running
+// host names its main window, 0: it must be found among all windows.
 void FullHostWindowSearch(benchmark::State& state) {
     TestDisplay search;
     const std::string mark = NewHostMark();
     HostLikeWindow host(mark);
+    HostSelection claim;
+    if (state.range(1) == 1) {
+        if (claim.Take() != HostSelection::Claim::Taken) {
+            state.SkipWithError("another host holds the claim on this display");
+            return;
+        }
+        claim.PublishHostWindow(host.window());
+    }
     // Shown once the window manager has set its state.
     if (!WaitUntil([&] { return FindHostWindow(search, kHostWindowTitle, mark) == host.window(); },
                    30000)) {
@@ -61,15 +72,14 @@ void FullHostWindowSearch(benchmark::State& state) {
     }
     const std::chrono::duration<double, std::micro> elapsed =
         std::chrono::steady_clock::now() - start;
-    KeepFigure("search/" + std::to_string(state.range(0)),
+    KeepFigure(std::string(state.range(1) == 1 ? "named search/" : "search/") +
+                   std::to_string(state.range(0)),
                elapsed.count() / static_cast<double>(state.iterations()));
 }
 
 // A fixed count, so that each repetition runs once and leaves one figure.
 BENCHMARK(FullHostWindowSearch)
-    ->Arg(0)
-    ->Arg(100)
-    ->Arg(300)
+    ->ArgsProduct({{0, 100, 300}, {0, 1}})
     ->Iterations(200)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
