@@ -21,6 +21,7 @@ std::string ProgressText(const DownloadEvent& event) {
     std::string text = "正在下载 " + event.name;
     if (event.fraction >= 0)
         return text + "  " + std::to_string(static_cast<int>(event.fraction * 100)) + "%";
+    if (event.bytes == 0) return text;
     gchar* size = g_format_size(event.bytes);
     text += std::string("  ") + size;
     g_free(size);

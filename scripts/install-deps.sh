@@ -10,5 +10,5 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
     fonts-wqy-microhei python3 nodejs node-typescript \
     libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils imagemagick \
-    pulseaudio pulseaudio-utils bubblewrap xdg-dbus-proxy \
+    pulseaudio pulseaudio-utils bubblewrap xdg-dbus-proxy dbus-daemon \
     dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db

@@ -15,22 +15,28 @@ bool operator==(const ScreenRect& a, const ScreenRect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-ScreenRect PlacePopup(const ScreenRect& asked, const ScreenRect& opener, int openerChromeWidth,
-                      int openerChromeHeight, const ScreenRect& workArea) {
-    // The engine starts from the opener's rectangle, so an unchanged value is
-    // one the page left alone.
+ScreenRect PlacePopup(const ScreenRect& asked, const ScreenRect& opener,
+                      const ScreenRect& workArea) {
     const bool widthAsked = asked.width > 0 && asked.width != opener.width;
     const bool heightAsked = asked.height > 0 && asked.height != opener.height;
     ScreenRect placed;
-    placed.width = widthAsked ? asked.width - std::max(openerChromeWidth, 0) : kDefaultPopupWidth;
+    placed.width =
+        Clamp(widthAsked ? asked.width : kDefaultPopupWidth, kMinPopupSize, workArea.width);
     placed.height =
-        heightAsked ? asked.height - std::max(openerChromeHeight, 0) : kDefaultPopupHeight;
-    placed.width = Clamp(placed.width, kMinPopupSize, workArea.width);
-    placed.height = Clamp(placed.height, kMinPopupSize, workArea.height);
-
-    placed.x = asked.x != opener.x ? asked.x : opener.x + (opener.width - placed.width) / 2;
-    placed.y = asked.y != opener.y ? asked.y : opener.y + (opener.height - placed.height) / 2;
+        Clamp(heightAsked ? asked.height : kDefaultPopupHeight, kMinPopupSize, workArea.height);
+    const bool placeAsked = asked.x != 0 || asked.y != 0;
+    placed.x = placeAsked ? asked.x : opener.x + (opener.width - placed.width) / 2;
+    placed.y = placeAsked ? asked.y : opener.y + (opener.height - placed.height) / 2;
     placed.x = Clamp(placed.x, workArea.x, workArea.x + workArea.width - placed.width);
     placed.y = Clamp(placed.y, workArea.y, workArea.y + workArea.height - placed.height);
     return placed;
+}
+
+ScreenRect KeepWithin(const ScreenRect& frame, const ScreenRect& area) {
+    ScreenRect kept;
+    kept.width = std::min(frame.width, area.width);
+    kept.height = std::min(frame.height, area.height);
+    kept.x = Clamp(frame.x, area.x, area.x + area.width - kept.width);
+    kept.y = Clamp(frame.y, area.y, area.y + area.height - kept.height);
+    return kept;
 }

@@ -17,12 +17,15 @@ constexpr int kDefaultPopupWidth = 800;
 constexpr int kDefaultPopupHeight = 600;
 constexpr int kMinPopupSize = 100;
 
-// `asked`: the window rectangle the engine holds for window.open(): the
-// opener's window rectangle (`opener`) with each value the page set replaced;
-// a size it set includes the opener's chrome (`openerChromeWidth` and
-// `openerChromeHeight`: the opener window's size less its page's size).
-// The result: the pop-up's position (its frame's top-left) and page size.
-// A value the page did not set is centred over the opener or the default
-// size; the whole lies within `workArea`.
-ScreenRect PlacePopup(const ScreenRect& asked, const ScreenRect& opener, int openerChromeWidth,
-                      int openerChromeHeight, const ScreenRect& workArea);
+// `asked`: the window rectangle the engine holds for window.open(), in which
+// a value the page did not set is the opener window's size (`openerSize`'s
+// width and height) or 0 for the position. The result: the pop-up's position
+// (its frame's top-left) and page size. A size the page did not set is the
+// default one, a position it did not set centres the pop-up over `opener`
+// (so left=0,top=0 is taken as no position); the whole lies within `workArea`.
+ScreenRect PlacePopup(const ScreenRect& asked, const ScreenRect& opener,
+                      const ScreenRect& workArea);
+
+// `frame` (a shown window with its decorations) brought within `area`: moved,
+// and shrunk where it is larger.
+ScreenRect KeepWithin(const ScreenRect& frame, const ScreenRect& area);

@@ -10,25 +10,14 @@
 
 namespace {
 
-// The opener as the engine saw it when the page called window.open(): the
-// window rectangle it starts the pop-up's from, and what the opener window
-// holds besides its page.
-struct PopupOpener {
+// The opener window's place and size when the page called window.open().
+ScreenRect OpenerWindow(WebKitWebView* opener) {
     ScreenRect window;
-    int chromeWidth = 0;
-    int chromeHeight = 0;
-};
-
-PopupOpener DescribeOpener(WebKitWebView* opener) {
-    PopupOpener described;
     GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(opener));
-    if (!GTK_IS_WINDOW(toplevel)) return described;
-    ScreenRect& window = described.window;
+    if (!GTK_IS_WINDOW(toplevel)) return window;
     gtk_window_get_position(GTK_WINDOW(toplevel), &window.x, &window.y);
     gtk_window_get_size(GTK_WINDOW(toplevel), &window.width, &window.height);
-    described.chromeWidth = window.width - gtk_widget_get_allocated_width(GTK_WIDGET(opener));
-    described.chromeHeight = window.height - gtk_widget_get_allocated_height(GTK_WIDGET(opener));
-    return described;
+    return window;
 }
 
 ScreenRect WorkAreaAround(GtkWidget* window, const ScreenRect& rect) {
@@ -40,20 +29,40 @@ ScreenRect WorkAreaAround(GtkWidget* window, const ScreenRect& rect) {
     return {area.x, area.y, area.width, area.height};
 }
 
+// Only the window manager knows how large its frame is, so the frame is
+// brought within the screen once it is there.
+gboolean OnPopupMapped(GtkWidget* window, GdkEvent*, gpointer) {
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&OnPopupMapped),
+                                         nullptr);
+    GdkRectangle frame{0, 0, 0, 0};
+    gdk_window_get_frame_extents(gtk_widget_get_window(window), &frame);
+    const ScreenRect shown{frame.x, frame.y, frame.width, frame.height};
+    const ScreenRect kept = KeepWithin(shown, WorkAreaAround(window, shown));
+    if (kept == shown) return FALSE;
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+    gtk_window_resize(GTK_WINDOW(window), width - (shown.width - kept.width),
+                      height - (shown.height - kept.height));
+    gtk_window_move(GTK_WINDOW(window), kept.x, kept.y);
+    return FALSE;
+}
+
 // The page's window properties are complete once it is ready to show.
 void OnPopupReadyToShow(WebKitWebView* view, gpointer data) {
-    const auto* opener = static_cast<const PopupOpener*>(data);
+    const auto* opener = static_cast<const ScreenRect*>(data);
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
     GdkRectangle geometry{0, 0, 0, 0};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
     const ScreenRect asked{geometry.x, geometry.y, geometry.width, geometry.height};
-    const ScreenRect placed = PlacePopup(asked, opener->window, opener->chromeWidth,
-                                         opener->chromeHeight, WorkAreaAround(window, asked));
+    const ScreenRect placed = PlacePopup(
+        asked, *opener, WorkAreaAround(window, asked.x != 0 || asked.y != 0 ? asked : *opener));
     gtk_window_set_default_size(GTK_WINDOW(window), placed.width, placed.height);
     gtk_window_move(GTK_WINDOW(window), placed.x, placed.y);
     const char* uri = webkit_web_view_get_uri(view);
-    DebugTrace("Pop-up %s at %d,%d size %dx%d\n", TraceText(uri != nullptr ? uri : "").c_str(),
-               placed.x, placed.y, placed.width, placed.height);
+    DebugTrace("Pop-up %s asked %d,%d size %dx%d; at %d,%d size %dx%d\n",
+               TraceText(uri != nullptr ? uri : "").c_str(), asked.x, asked.y, asked.width,
+               asked.height, placed.x, placed.y, placed.width, placed.height);
+    g_signal_connect(window, "map-event", G_CALLBACK(&OnPopupMapped), nullptr);
     gtk_widget_show_all(window);
 }
 
@@ -99,8 +108,8 @@ GtkWidget* CSimpleClient::OnCreatePopup(WebKitWebView* opener, WebKitNavigationA
     HandleBrowserKeys(box, WEBKIT_WEB_VIEW(view));
     g_signal_connect_data(
         view, "ready-to-show", G_CALLBACK(&OnPopupReadyToShow),
-        new PopupOpener(DescribeOpener(opener)),
-        +[](gpointer opener, GClosure*) { delete static_cast<PopupOpener*>(opener); },
+        new ScreenRect(OpenerWindow(opener)),
+        +[](gpointer opener, GClosure*) { delete static_cast<ScreenRect*>(opener); },
         GConnectFlags(0));
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
     g_object_bind_property(view, "title", window, "title", G_BINDING_DEFAULT);

@@ -54,9 +54,10 @@ protected:
 
 TEST_F(NotificationE2eTest, TheConsoleIsGrantedFromItsFirstLoadAndItsNotificationsReachTheDesktop) {
     StartIntranet();
-    StartWithPage(kAskOnClick + AfterGate("show",
-                                          "var n = new Notification('新订单', {body: '订单 42'});"
-                                          "n.onshow = function () { fetch('/report?shown'); };"));
+    ASSERT_NO_FATAL_FAILURE(StartWithPage(
+        kAskOnClick + AfterGate("show",
+                                "var n = new Notification('新订单', {body: '订单 42'});"
+                                "n.onshow = function () { fetch('/report?shown'); };")));
     EXPECT_TRUE(Eventually([&] { return intranet->WasRequested("/report?start=granted"); }));
     ClickAt(500, 400);
     EXPECT_TRUE(Eventually([&] { return intranet->WasRequested("/report?answer=granted"); }))
@@ -78,13 +79,13 @@ TEST_F(NotificationE2eTest, AFrameOfAnotherOriginIsDenied) {
     third.Serve("/frame", ColourPage("#c06020", kAskOnClick + "var n = new Notification('x');"
                                                               "n.onerror = function () {"
                                                               "  fetch('/report?refused'); };"));
-    StartWithPage(
-        "var f = document.createElement('iframe');"
-        "f.src = '" +
-        third.Url() +
-        "/frame';"
-        "f.style = 'position:fixed;left:0;top:0;width:400px;height:300px;border:0';"
-        "document.body.append(f);");
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithPage("var f = document.createElement('iframe');"
+                      "f.src = '" +
+                      third.Url() +
+                      "/frame';"
+                      "f.style = 'position:fixed;left:0;top:0;width:400px;height:300px;border:0';"
+                      "document.body.append(f);"));
     ASSERT_TRUE(Eventually([&] { return third.WasRequested("/report?start=default"); }))
         << host->Trace();
     EXPECT_TRUE(Eventually([&] { return third.WasRequested("/report?refused"); }));
@@ -96,13 +97,14 @@ TEST_F(NotificationE2eTest, AFrameOfAnotherOriginIsDenied) {
 
 TEST_F(NotificationE2eTest, ClickingANotificationBringsTheHostForward) {
     StartIntranet();
-    // Shows a notification and minimises the host, as an operator who turns
-    // to other work leaves it.
-    StartWithPage(
-        "var n = new Notification('新订单');"
-        "n.onclick = function () { fetch('/report?clicked'); };"
-        "n.onshow = function () { b2c('{\"m\":1,\"s\":3}'); };");
+    // Shows a notification, then the host is minimised, as an operator who
+    // turns to other work leaves it.
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithPage("var n = new Notification('新订单');"
+                      "n.onclick = function () { fetch('/report?clicked'); };" +
+                      AfterGate("away", "b2c('{\"m\":1,\"s\":3}');")));
     ASSERT_TRUE(Eventually([&] { return service->Received().size() == 1; })) << host->Trace();
+    intranet->Release("away");
     ASSERT_TRUE(Eventually([&] { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }))
         << host->Trace();
 
@@ -115,10 +117,11 @@ TEST_F(NotificationE2eTest, ClickingANotificationBringsTheHostForward) {
 
 TEST_F(NotificationE2eTest, APageThatClosesItsNotificationTakesItOffTheDesktop) {
     StartIntranet();
-    StartWithPage("var n = new Notification('新订单');" +
-                  AfterGate("close",
-                            "n.onclose = function () { fetch('/report?closed'); };"
-                            "n.close();"));
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithPage("var n = new Notification('新订单');" +
+                      AfterGate("close",
+                                "n.onclose = function () { fetch('/report?closed'); };"
+                                "n.close();")));
     ASSERT_TRUE(Eventually([&] { return service->Received().size() == 1; })) << host->Trace();
     intranet->Release("close");
     EXPECT_TRUE(Eventually(
@@ -128,10 +131,10 @@ TEST_F(NotificationE2eTest, APageThatClosesItsNotificationTakesItOffTheDesktop) 
 
 TEST_F(NotificationE2eTest, WithoutANotificationServiceTheTraceSaysSo) {
     StartIntranet();
-    StartWithPage(
-        "var n = new Notification('新订单');"
-        "n.onclose = function () { fetch('/report?closed'); };",
-        false);
+    ASSERT_NO_FATAL_FAILURE(
+        StartWithPage("var n = new Notification('新订单');"
+                      "n.onclose = function () { fetch('/report?closed'); };",
+                      false));
     EXPECT_TRUE(host->WaitForTrace("Notification not shown (新订单): ")) << host->Trace();
     EXPECT_TRUE(Eventually([&] { return intranet->WasRequested("/report?closed"); }));
 }

@@ -1,6 +1,8 @@
 #include "tests/e2e/NotificationService.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +20,8 @@ std::string BusConfig(const std::string& folder) {
            "<busconfig><type>session</type><listen>unix:dir=" +
            folder +
            "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-           "<allow send_destination=\"*\"/><allow own=\"*\"/></policy></busconfig>";
+           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+           "<allow own=\"*\"/></policy></busconfig>";
 }
 
 constexpr const char* kInterfaceXml =
@@ -45,6 +48,11 @@ NotificationService::NotificationService(bool serve) {
     if (pipe(out) != 0) throw std::runtime_error("no pipe for the bus address");
     m_daemon = fork();
     if (m_daemon == 0) {
+        // It ends with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int log = open((m_dir / "bus.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(log, STDERR_FILENO);
+        close(log);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
