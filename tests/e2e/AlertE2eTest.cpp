@@ -13,17 +13,8 @@ std::string Bridge(const std::string& json) {
     return "b2c('" + json + "');";
 }
 
-class AlertE2eTest : public HostE2eTest {
+class AlertE2eTest : public ConsolePageE2eTest {
 protected:
-    Window window = 0;
-
-    void StartWithPage(const std::string& script) {
-        StartIntranet();
-        intranet->Serve("/", ColourPage("#2060c0", script));
-        window = StartHost();
-        ASSERT_NE(window, 0u) << host->Trace();
-    }
-    bool Iconic() { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }
     bool Maximised() {
         return HasNetWmState(display, window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
                HasNetWmState(display, window, "_NET_WM_STATE_MAXIMIZED_HORZ");

@@ -16,20 +16,8 @@ std::string Send(const std::string& json, const std::string& tag) {
     return "b2c('" + json + "'); fetch('/report?" + tag + "');";
 }
 
-class BridgeE2eTest : public HostE2eTest {
+class BridgeE2eTest : public ConsolePageE2eTest {
 protected:
-    Window window = 0;
-
-    // Serves `script` as the intranet console page and starts the host.
-    void StartWithPage(const std::string& script) {
-        StartIntranet();
-        intranet->Serve("/", ColourPage("#2060c0", script));
-        window = StartHost();
-        ASSERT_NE(window, 0u) << host->Trace();
-    }
-    bool Reported(const std::string& tag) {
-        return Eventually([&] { return intranet->WasRequested("/report?" + tag); });
-    }
     int Count(const std::string& text) {
         const std::string trace = host->Trace();
         int n = 0;

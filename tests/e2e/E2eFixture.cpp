@@ -42,6 +42,17 @@ unsigned long HostE2eTest::Pixel(Window window, int x, int y) {
     return ScreenPixel(display, geometry.x + x, geometry.y + y);
 }
 
+void ConsolePageE2eTest::StartWithPage(const std::string& script) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", script));
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+}
+
+bool ConsolePageE2eTest::Reported(const std::string& tag) {
+    return Eventually([&] { return intranet->WasRequested("/report?" + tag); });
+}
+
 bool Click(int x, int y) {
     const std::string command =
         "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";

@@ -43,6 +43,18 @@ protected:
     unsigned long Pixel(Window window, int x, int y);
 };
 
+// A host whose intranet console is one test page.
+class ConsolePageE2eTest : public HostE2eTest {
+protected:
+    Window window = 0;
+
+    // Serves `script` as the intranet console page and starts the host.
+    void StartWithPage(const std::string& script);
+    bool Iconic() { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }
+    // Waits for the page's fetch of "/report?<tag>".
+    bool Reported(const std::string& tag);
+};
+
 // A real pointer click at screen point (x, y), as a user's.
 bool Click(int x, int y);
 

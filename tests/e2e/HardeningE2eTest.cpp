@@ -15,21 +15,7 @@ namespace {
 
 const std::string kMinimise = R"(b2c('{"m":1,"s":3}'); fetch('/report?returned');)";
 
-class HardeningE2eTest : public HostE2eTest {
-protected:
-    Window window = 0;
-
-    void StartWithPage(const std::string& script) {
-        StartIntranet();
-        intranet->Serve("/", ColourPage("#2060c0", script));
-        window = StartHost();
-        ASSERT_NE(window, 0u) << host->Trace();
-    }
-    bool Iconic() { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }
-    bool Reported(const std::string& tag) {
-        return Eventually([&] { return intranet->WasRequested("/report?" + tag); });
-    }
-};
+class HardeningE2eTest : public ConsolePageE2eTest {};
 
 TEST_F(HardeningE2eTest, APopUpTitledLikeTheHostNeitherCapturesNorFreezesTheBridge) {
     // A third-origin page, opened by the console, titles its window like the host.
