@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "host/browser/WebRuntime.h"
+
 namespace {
 
 gboolean AnswerAtOnce(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -11,19 +13,6 @@ gboolean AnswerAtOnce(WebKitUserContentManager*, JSCValue* value, WebKitScriptMe
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
     return TRUE;
-}
-
-// As the host's console view: timers keep their pace whatever the window's state.
-void KeepTimersRunningWhileHidden(WebKitSettings* settings) {
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-        WebKitFeature* feature = webkit_feature_list_get(features, i);
-        const char* id = webkit_feature_get_identifier(feature);
-        if (g_str_equal(id, "HiddenPageDOMTimerThrottling") ||
-            g_str_equal(id, "PageVisibilityBasedProcessSuppression"))
-            webkit_settings_set_feature_enabled(settings, feature, FALSE);
-    }
-    webkit_feature_list_unref(features);
 }
 
 // Runs the loop until `condition` holds or the deadline (monotonic µs) passes.

@@ -11,20 +11,6 @@
 
 namespace {
 
-// An operator keeps the console minimised or behind other windows and still
-// relies on its timers (order polling, alerts): no hidden-page slowdown.
-void KeepTimersRunningWhileHidden(WebKitSettings* settings) {
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-        WebKitFeature* feature = webkit_feature_list_get(features, i);
-        const char* id = webkit_feature_get_identifier(feature);
-        if (g_str_equal(id, "HiddenPageDOMTimerThrottling") ||
-            g_str_equal(id, "PageVisibilityBasedProcessSuppression"))
-            webkit_settings_set_feature_enabled(settings, feature, FALSE);
-    }
-    webkit_feature_list_unref(features);
-}
-
 // A console page kept for Back still has its b2c, but the handler behind it
 // ended with the next document, so every call would do nothing. Without the
 // cache, Back loads the page again and it is bound like any new document; the
@@ -137,4 +123,16 @@ void CWebRuntime::OnInitializeNotificationPermissions(WebKitWebContext* context,
 void PlaceBrowser(GtkLayout* parent, GtkWidget* view, const GdkRectangle& bounds) {
     gtk_layout_move(parent, view, bounds.x, bounds.y);
     gtk_widget_set_size_request(view, std::max(bounds.width, 0), std::max(bounds.height, 0));
+}
+
+void KeepTimersRunningWhileHidden(WebKitSettings* settings) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        const char* id = webkit_feature_get_identifier(feature);
+        if (g_str_equal(id, "HiddenPageDOMTimerThrottling") ||
+            g_str_equal(id, "PageVisibilityBasedProcessSuppression"))
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+    webkit_feature_list_unref(features);
 }

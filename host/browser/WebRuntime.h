@@ -52,3 +52,8 @@ private:
 // Places a web view in its parent layout; negative sizes, which a client area
 // smaller than the frame gives, become 0.
 void PlaceBrowser(GtkLayout* parent, GtkWidget* view, const GdkRectangle& bounds);
+
+// An operator keeps the console minimised or behind other windows and still
+// relies on its timers (order polling, alerts): turns the hidden-page slowdown
+// off in `settings`.
+void KeepTimersRunningWhileHidden(WebKitSettings* settings);
