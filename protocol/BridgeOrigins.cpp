@@ -251,3 +251,11 @@ bool SameWebOrigin(const std::string& a, const std::string& b) {
     const std::optional<std::string> first = WebOrigin(a);
     return first && first == WebOrigin(b);
 }
+
+bool IsConsoleOrigin(const std::string& documentOrigin,
+                     const std::vector<std::string>& endpointUrls) {
+    return std::any_of(endpointUrls.begin(), endpointUrls.end(), [&](const std::string& url) {
+        const std::optional<std::string> origin = WebOrigin(url);
+        return origin && *origin == documentOrigin;
+    });
+}

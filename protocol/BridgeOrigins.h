@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The origin of an http or https URL as the web engine serialises it:
 // "scheme://host" plus ":port" unless the port is the scheme's default. The
@@ -15,3 +16,10 @@ std::optional<std::string> WebOrigin(const std::string& url);
 
 // True when both URLs have an origin and it is the same.
 bool SameWebOrigin(const std::string& a, const std::string& b);
+
+// Whether a document whose own origin is `documentOrigin`, serialised as the
+// engine's self.origin gives it, belongs to the console: true only when it is
+// the origin of one of `endpointUrls`. An opaque origin ("null": sandboxed
+// frames, data: documents) never does.
+bool IsConsoleOrigin(const std::string& documentOrigin,
+                     const std::vector<std::string>& endpointUrls);

@@ -15,9 +15,13 @@ constexpr size_t kMaxPathBytes = 260;
 
 // All calls come from the web process's main thread, so no lock guards these.
 GstElement* g_pipeline = nullptr;
+const void* g_owner = nullptr;
 std::string g_path;
 // Several elements may report one fault; the first names its cause.
 bool g_failureTraced = false;
+// A sound server that is down fails every sound the same way until it is back:
+// one line for the outage, one for its end.
+std::string g_lastFailure;
 std::string g_folder;
 std::string g_sinkFactory;
 
@@ -29,7 +33,16 @@ void InitGStreamerOnce() {
 void TraceFailure(const std::string& path, const char* cause) {
     if (g_failureTraced) return;
     g_failureTraced = true;
-    DebugTrace("Sound %s failed: %s\n", TraceText(path).c_str(), TraceText(cause).c_str());
+    const std::string line = "Sound " + TraceText(path) + " failed: " + TraceText(cause) + "\n";
+    if (line == g_lastFailure) return;
+    g_lastFailure = line;
+    DebugTrace("%s", line.c_str());
+}
+
+void TracePlaying(const std::string& path) {
+    if (g_failureTraced || g_lastFailure.empty()) return;
+    g_lastFailure.clear();
+    DebugTrace("Sound %s plays again\n", TraceText(path).c_str());
 }
 
 void TraceFailure(const std::string& path, GstMessage* message) {
@@ -64,6 +77,13 @@ gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer pipeline) {
             // Left to run: unheard, it still ends as a heard sound would.
             if (IsDefaultSinkFallback(message)) TraceFailure(g_path, message);
             break;
+        case GST_MESSAGE_STATE_CHANGED: {
+            GstState state = GST_STATE_VOID_PENDING;
+            gst_message_parse_state_changed(message, nullptr, &state, nullptr);
+            if (GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline) && state == GST_STATE_PLAYING)
+                TracePlaying(g_path);
+            break;
+        }
         case GST_MESSAGE_EOS:
             // A finished pipeline left in PLAYING keeps its audio stream open,
             // so the sound server never lets the device idle.
@@ -126,8 +146,9 @@ bool NotificationSoundPath(const std::string& folder, const char* fileName, std:
     return true;
 }
 
-bool PlayNotificationSound(const char* fileName) {
+bool PlayNotificationSound(const char* fileName, const void* owner) {
     DiscardPipeline();
+    g_owner = owner;
     g_failureTraced = false;
     const std::string folder = g_folder.empty() ? ExecutableFolder() : g_folder;
     if (!NotificationSoundPath(folder, fileName, g_path)) {
@@ -166,8 +187,8 @@ bool PlayNotificationSound(const char* fileName) {
     return started;
 }
 
-void ReleaseNotificationSound() {
-    DiscardPipeline();
+void ReleaseNotificationSound(const void* owner) {
+    if (owner == g_owner) DiscardPipeline();
 }
 
 void SetNotificationSoundFolder(const std::string& folder) {

@@ -5,17 +5,21 @@
 typedef struct _GstElement GstElement;
 
 // Plays "<folder>/ZURizOdo/<fileName>" from its beginning and returns at once.
-// One player per process: a new request stops and frees the sound before it.
-// At its end the sound stops, closing its file and audio stream, but the
-// player stays until the next request or release.
+// One player per process: a new request stops and frees the sound before it,
+// whoever asked for that one. `owner` (a page's handler) is the only one whose
+// release stops this sound. At its end the sound stops, closing its file and
+// audio stream, but the player stays until the next request or release.
 // False when the path is refused or playback could not even start. A sound
 // that cannot be heard, found now or while it plays, writes one trace line
-// "Sound <path> failed: <cause>" to stderr; the main context must run for
-// causes found later.
-bool PlayNotificationSound(const char* fileName);
+// "Sound <path> failed: <cause>" to stderr, unless the failure traced last was
+// the same; the first sound that plays after a failure traces
+// "Sound <path> plays again". The main context must run for what is found
+// after the call.
+bool PlayNotificationSound(const char* fileName, const void* owner = nullptr);
 
-// Stops the current sound and frees the player; harmless when there is none.
-void ReleaseNotificationSound();
+// Stops the current sound and frees the player when `owner` started it;
+// harmless otherwise.
+void ReleaseNotificationSound(const void* owner = nullptr);
 
 // The folder that holds "ZURizOdo". The player runs in the web engine's
 // process, whose executable is the engine's, so the host hands its resource

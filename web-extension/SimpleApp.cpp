@@ -5,6 +5,7 @@
 #include "protocol/BridgeOrigins.h"
 #include "protocol/HostMessages.h"
 #include "protocol/HostWindowTitle.h"
+#include "web-extension/DocumentOrigin.h"
 #include "web-extension/NotificationSound.h"
 #include "web-extension/PageFunction.h"
 
@@ -32,15 +33,12 @@ void ReleaseFrameBinding(gpointer data) {
 
 CSimpleApp::CSimpleApp(WebKitWebExtension* extension, const std::string& resourceFolder,
                        const std::string& hostMark, const std::vector<std::string>& endpointUrls)
-    : m_link(kHostWindowTitle, hostMark, [extension] {
+    : m_endpointUrls(endpointUrls), m_link(kHostWindowTitle, hostMark, [extension] {
           webkit_web_extension_send_message_to_context(
               extension, webkit_user_message_new(kNewOrderAnnouncement, nullptr), nullptr, nullptr,
               nullptr);
       }) {
     SetNotificationSoundFolder(resourceFolder);
-    for (const std::string& url : endpointUrls) {
-        if (auto origin = WebOrigin(url)) m_endpointOrigins.push_back(*origin);
-    }
 }
 
 void CSimpleApp::Attach() {
@@ -56,23 +54,13 @@ void CSimpleApp::OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage*,
 void CSimpleApp::BindFrame(WebKitScriptWorld* world, WebKitFrame* frame) {
     // The previous document's handler goes first, whatever the new one gets.
     g_object_set_qdata(G_OBJECT(frame), FrameBindingQuark(), nullptr);
-    // The bridge can end the host, so only the console's own documents get
-    // it, never a third-party frame or pop-up.
-    if (!IsEndpointDocument(webkit_frame_get_uri(frame))) return;
+    // The bridge can end the host, so only documents of the console's own
+    // origin get it, never a third-party frame, pop-up or sandboxed document.
+    if (!IsConsoleOrigin(DocumentOrigin(frame), m_endpointUrls)) return;
     const CHandlerRegistry::Id id = m_handlers.Add(std::make_unique<CSimpleV8Handler>(m_link));
     g_object_set_qdata_full(G_OBJECT(frame), FrameBindingQuark(), new FrameBinding{&m_handlers, id},
                             ReleaseFrameBinding);
     InstallPageFunction(frame, world, m_handlers, id);
-}
-
-bool CSimpleApp::IsEndpointDocument(const char* uri) const {
-    if (uri == nullptr) return false;
-    const auto origin = WebOrigin(uri);
-    if (!origin) return false;
-    for (const std::string& endpoint : m_endpointOrigins) {
-        if (*origin == endpoint) return true;
-    }
-    return false;
 }
 
 // Called once by the engine when it loads the module into a web process, with

@@ -8,8 +8,8 @@
 #include "web-extension/HandlerRegistry.h"
 #include "web-extension/X11BridgeHostLink.h"
 
-// The web process side of the bridge: gives every frame whose document comes
-// from one of the service endpoints its own page function and handler.
+// The web process side of the bridge: gives every document whose own origin is
+// one of the service endpoints' its own page function and handler.
 class CSimpleApp {
 public:
     // `resourceFolder` is the host's resource folder, which holds the sounds.
@@ -27,9 +27,8 @@ private:
     static void OnWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page,
                                       WebKitFrame* frame, gpointer self);
     void BindFrame(WebKitScriptWorld* world, WebKitFrame* frame);
-    bool IsEndpointDocument(const char* uri) const;
 
-    std::vector<std::string> m_endpointOrigins;
+    std::vector<std::string> m_endpointUrls;
     X11BridgeHostLink m_link;
     CHandlerRegistry m_handlers;
 };

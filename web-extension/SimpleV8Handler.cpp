@@ -29,7 +29,7 @@ void TraceForward(HostWindowId host, const std::string& text) {
 CSimpleV8Handler::CSimpleV8Handler(BridgeHostLink& link) : m_link(link) {}
 
 CSimpleV8Handler::~CSimpleV8Handler() {
-    ReleaseNotificationSound();
+    ReleaseNotificationSound(this);
 }
 
 bool CSimpleV8Handler::Execute(const std::string& name, size_t argumentCount,
@@ -40,7 +40,7 @@ bool CSimpleV8Handler::Execute(const std::string& name, size_t argumentCount,
     if (!ParseBridgeMessage(text->c_str(), &m, &s)) return false;
     if (m == BRIDGE_GROUP_NOTIFY) {
         if (s == BRIDGE_NOTIFY_NEW_ORDER) {
-            PlayNotificationSound(kNewOrderSound);
+            PlayNotificationSound(kNewOrderSound, this);
             m_link.AnnounceNewOrder();
         }
         // Written once the sound is under way, so the trace never delays it.

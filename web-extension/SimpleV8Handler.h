@@ -14,7 +14,8 @@ class CSimpleV8Handler {
 public:
     // `link` is shared by all handlers of the process and outlives them.
     explicit CSimpleV8Handler(BridgeHostLink& link);
-    // Stops and frees the process's notification sound, whoever started it.
+    // Stops and frees the process's notification sound if this handler started
+    // it: an alert stops with its own page, never because another frame went.
     ~CSimpleV8Handler();
     CSimpleV8Handler(const CSimpleV8Handler&) = delete;
     CSimpleV8Handler& operator=(const CSimpleV8Handler&) = delete;

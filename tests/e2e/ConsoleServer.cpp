@@ -70,9 +70,11 @@ ConsoleServer::~ConsoleServer() {
     while (m_active > 0) usleep(10000);
 }
 
-void ConsoleServer::Serve(const std::string& path, const std::string& html) {
+void ConsoleServer::Serve(const std::string& path, const std::string& html,
+                          const std::string& header) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pages[path] = html;
+    m_headers[path] = header;
 }
 
 void ConsoleServer::ServeAttachment(const std::string& path, const std::string& fileName,
@@ -135,7 +137,7 @@ void ConsoleServer::Handle(int client) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::string body;
-    std::string disposition;
+    std::string extraHeaders;
     size_t length = 0;
     bool found = false;
     {
@@ -147,17 +149,18 @@ void ConsoleServer::Handle(int client) {
         } else if (page != m_pages.end()) {
             body = page->second;
             found = true;
+            if (!m_headers[path].empty()) extraHeaders = "\r\n" + m_headers[path];
         }
         length = body.size();
         const auto attachment = m_attachments.find(path);
         if (attachment != m_attachments.end()) {
-            disposition = "\r\nContent-Disposition: attachment; filename=\"" +
-                          attachment->second.fileName + "\"";
+            extraHeaders = "\r\nContent-Disposition: attachment; filename=\"" +
+                           attachment->second.fileName + "\"";
             if (attachment->second.cutShort) length *= 2;
         }
     }
     const std::string response = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
-                                 "\r\nContent-Type: " + ContentType(path) + disposition +
+                                 "\r\nContent-Type: " + ContentType(path) + extraHeaders +
                                  "\r\nCache-Control: no-store\r\nConnection: close\r\n"
                                  "Content-Length: " +
                                  std::to_string(length) + "\r\n\r\n" + body;

@@ -33,7 +33,8 @@ public:
     std::string Url() const;
 
     // Sent as text/html; a path ending in .js or .css as JavaScript or CSS.
-    void Serve(const std::string& path, const std::string& html);
+    // `header` is one more response header line, such as a security policy.
+    void Serve(const std::string& path, const std::string& html, const std::string& header = "");
     // Sent as an attachment named `fileName` (a download). `cutShort`: the
     // length header claims twice the body, and the connection ends after the
     // body, as one lost midway.
@@ -61,6 +62,7 @@ private:
     std::atomic<int> m_active{0};
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_pages;
+    std::map<std::string, std::string> m_headers;
     struct Attachment {
         std::string fileName;
         bool cutShort = false;

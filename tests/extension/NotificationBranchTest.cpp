@@ -64,15 +64,22 @@ TEST_F(NotificationBranch, OtherNotificationsPlayNothing) {
     EXPECT_EQ(link.announcements, 0);
 }
 
-TEST_F(NotificationBranch, AnyHandlerGoingAwayStopsTheSound) {
+TEST_F(NotificationBranch, OnlyTheHandlerThatRangStopsTheSound) {
     const std::string text = R"({"m":10000,"s":3})";
+    auto first = std::make_unique<CSimpleV8Handler>(link);
     auto owner = std::make_unique<CSimpleV8Handler>(link);
     auto other = std::make_unique<CSimpleV8Handler>(link);
     StderrCapture capture;
+    first->Execute("b2c", 1, &text);
     owner->Execute("b2c", 1, &text);
     capture.Finish();
-    ASSERT_NE(CurrentNotificationSoundPipeline(), nullptr);
+    GstElement* player = CurrentNotificationSoundPipeline();
+    ASSERT_NE(player, nullptr);
+    // Neither an unrelated handler nor the one whose sound was replaced.
     other.reset();
+    first.reset();
+    EXPECT_EQ(CurrentNotificationSoundPipeline(), player);
+    owner.reset();
     EXPECT_EQ(CurrentNotificationSoundPipeline(), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "protocol/BridgeOrigins.h"
 
@@ -143,5 +144,43 @@ INSTANTIATE_TEST_SUITE_P(
                       SameCase{"http://localhost:7511", "about:blank", false},
                       SameCase{"about:blank", "about:blank", false},
                       SameCase{"data:text/html,x", "data:text/html,x", false}));
+
+struct ConsoleOriginCase {
+    std::string documentOrigin;
+    bool console;
+};
+
+void PrintTo(const ConsoleOriginCase& c, std::ostream* out) {
+    *out << '"' << c.documentOrigin << '"';
+}
+
+class ConsoleOriginTest : public ::testing::TestWithParam<ConsoleOriginCase> {};
+
+// The endpoints as an administrator may spell them; documents report their
+// origin as the engine serialises it.
+TEST_P(ConsoleOriginTest, OnlyTheEndpointsOwnOriginsGetTheBridge) {
+    const std::vector<std::string> endpoints = {"http://127.1:7511/console/",
+                                                "HTTPS://B\u00dcCHER.example:443/app"};
+    EXPECT_EQ(IsConsoleOrigin(GetParam().documentOrigin, endpoints), GetParam().console);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DocumentOrigins, ConsoleOriginTest,
+    ::testing::Values(ConsoleOriginCase{"http://127.0.0.1:7511", true},
+                      ConsoleOriginCase{"https://xn--bcher-kva.example", true},
+                      // Opaque: sandboxed frames, CSP sandbox, data: and the host's own page.
+                      ConsoleOriginCase{"null", false}, ConsoleOriginCase{"", false},
+                      ConsoleOriginCase{"http://127.0.0.1:7512", false},
+                      ConsoleOriginCase{"https://127.0.0.1:7511", false},
+                      ConsoleOriginCase{"http://localhost:7511", false},
+                      ConsoleOriginCase{"http://xn--bcher-kva.example", false},
+                      ConsoleOriginCase{"https://sub.xn--bcher-kva.example", false},
+                      ConsoleOriginCase{"https://xn--bcher-kva.example:443", false},
+                      ConsoleOriginCase{"http://127.0.0.1:7511/", false},
+                      ConsoleOriginCase{"file://", false}));
+
+TEST(ConsoleOriginTest, NoEndpointsMeansNoBridge) {
+    EXPECT_FALSE(IsConsoleOrigin("http://127.0.0.1:7511", {"", "about:blank"}));
+}
 
 }  // namespace

@@ -55,7 +55,11 @@ PrivatePulseServer::PrivatePulseServer() {
                   "\n"
                   "load-module module-suspend-on-idle timeout=1\n"
                   "set-default-sink vhtest\n");
+    Start();
+}
 
+bool PrivatePulseServer::Start() {
+    m_answers = false;
     // Started with a made-up environment: nothing of the user's own server,
     // its cookie or D-Bus session reaches it.
     std::vector<std::string> environment = {
@@ -87,14 +91,14 @@ PrivatePulseServer::PrivatePulseServer() {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     const std::string log = m_dir / "server.log";
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     const int spawned = posix_spawnp(&m_pid, "pulseaudio", &actions, nullptr,
                                      const_cast<char* const*>(argv), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         m_pid = -1;
-        return;
+        return false;
     }
 
     const gint64 deadline = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
@@ -102,17 +106,26 @@ PrivatePulseServer::PrivatePulseServer() {
     while (!(m_answers = Pactl("info", &ignored))) {
         if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
             m_pid = -1;
-            return;
+            return false;
         }
-        if (g_get_monotonic_time() >= deadline) return;
+        if (g_get_monotonic_time() >= deadline) return false;
         g_usleep(50 * 1000);
     }
+    return true;
 }
 
 PrivatePulseServer::~PrivatePulseServer() {
     if (m_pid <= 0) return;
     kill(m_pid, SIGTERM);
     waitpid(m_pid, nullptr, 0);
+}
+
+void PrivatePulseServer::Kill() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    m_answers = false;
 }
 
 std::string PrivatePulseServer::Log() const {

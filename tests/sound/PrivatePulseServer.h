@@ -18,6 +18,11 @@ public:
     PrivatePulseServer();
     // Stops the server and waits for it to exit.
     ~PrivatePulseServer();
+
+    // Ends the server as a crash would, leaving its socket file behind.
+    void Kill();
+    // Starts a server again on the same socket and waits until it answers.
+    bool Start();
     PrivatePulseServer(const PrivatePulseServer&) = delete;
     PrivatePulseServer& operator=(const PrivatePulseServer&) = delete;
 

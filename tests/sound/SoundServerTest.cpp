@@ -10,6 +10,7 @@
 #include "tests/sound/MonitorRecorder.h"
 #include "tests/sound/PlayerWait.h"
 #include "tests/sound/PrivatePulseServer.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TempDir.h"
 #include "web-extension/NotificationSound.h"
 
@@ -89,6 +90,36 @@ TEST_F(SoundServer, SoundIsHeardAndLetsGoOfTheSinkWhenItEnds) {
     // The recording keeps the monitor, and with it the sink, busy.
     recorder.Stop();
     EXPECT_TRUE(Eventually([&] { return SinkAtRest(); })) << m_server->SinkState(kSink);
+}
+
+TEST_F(SoundServer, AfterTheServerRestartsTheNextSoundIsHeardAndTheOutageIsTracedOnce) {
+    const std::string path = m_dir / "ZURizOdo/freshorder.mp3";
+    StderrCapture capture;
+    ASSERT_TRUE(PlayNotificationSound(kSound));
+    ASSERT_TRUE(Eventually([&] { return !m_server->SinkInputs().empty(); })) << m_server->Log();
+
+    m_server->Kill();
+    // Both fail the same way; the player settles after each.
+    for (int outage = 0; outage < 2; ++outage) {
+        PlayNotificationSound(kSound);
+        EXPECT_TRUE(Eventually([] {
+            GstElement* player = CurrentNotificationSoundPipeline();
+            return player == nullptr || CurrentState(player) == GST_STATE_NULL;
+        }));
+    }
+
+    ASSERT_TRUE(m_server->Start()) << m_server->Log();
+    ASSERT_TRUE(PlayNotificationSound(kSound));
+    EXPECT_TRUE(Eventually([&] { return !m_server->SinkInputs().empty(); })) << m_server->Log();
+    GstElement* player = CurrentNotificationSoundPipeline();
+    EXPECT_TRUE(Eventually([&] { return CurrentState(player) == GST_STATE_PLAYING; }));
+    const std::string traced = capture.Finish();
+
+    const std::string failed = "Sound " + path + " failed: ";
+    const size_t first = traced.find(failed);
+    ASSERT_NE(first, std::string::npos) << traced;
+    EXPECT_EQ(traced.find(failed, first + 1), std::string::npos) << traced;
+    EXPECT_NE(traced.find("Sound " + path + " plays again\n"), std::string::npos) << traced;
 }
 
 }  // namespace
