@@ -16,7 +16,7 @@ export type CaptionLook = "login" | "working";
 /** The longest message, in UTF-8 bytes, that reaches the host whole. */
 export const MAX_MESSAGE_BYTES: 255;
 
-/** True when the page runs inside the host and may call b2c. */
+/** True when this document has b2c: inside the host, in a document of the console's own origin. */
 export function isAvailable(): boolean;
 
 /**

@@ -42,7 +42,7 @@ function memberCode(message, name) {
   return String(value);
 }
 
-/** True when the page runs inside the host and may call b2c. */
+/** True when this document has b2c: inside the host, in a document of the console's own origin. */
 export function isAvailable() {
   return bridgeFunction() !== null;
 }

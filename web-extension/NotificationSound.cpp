@@ -19,9 +19,9 @@ const void* g_owner = nullptr;
 std::string g_path;
 // Several elements may report one fault; the first names its cause.
 bool g_failureTraced = false;
-// A sound server that is down fails every sound the same way until it is back:
-// one line for the outage, one for its end.
-std::string g_lastFailure;
+// A sound server that is down fails every sound until it is back: one line for
+// the outage, one for its end.
+bool g_failing = false;
 std::string g_folder;
 std::string g_sinkFactory;
 
@@ -33,15 +33,14 @@ void InitGStreamerOnce() {
 void TraceFailure(const std::string& path, const char* cause) {
     if (g_failureTraced) return;
     g_failureTraced = true;
-    const std::string line = "Sound " + TraceText(path) + " failed: " + TraceText(cause) + "\n";
-    if (line == g_lastFailure) return;
-    g_lastFailure = line;
-    DebugTrace("%s", line.c_str());
+    if (g_failing) return;
+    g_failing = true;
+    DebugTrace("Sound %s failed: %s\n", TraceText(path).c_str(), TraceText(cause).c_str());
 }
 
 void TracePlaying(const std::string& path) {
-    if (g_failureTraced || g_lastFailure.empty()) return;
-    g_lastFailure.clear();
+    if (g_failureTraced || !g_failing) return;
+    g_failing = false;
     DebugTrace("Sound %s plays again\n", TraceText(path).c_str());
 }
 

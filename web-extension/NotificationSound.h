@@ -11,8 +11,8 @@ typedef struct _GstElement GstElement;
 // audio stream, but the player stays until the next request or release.
 // False when the path is refused or playback could not even start. A sound
 // that cannot be heard, found now or while it plays, writes one trace line
-// "Sound <path> failed: <cause>" to stderr, unless the failure traced last was
-// the same; the first sound that plays after a failure traces
+// "Sound <path> failed: <cause>" to stderr, unless an earlier sound failed and
+// none has played since; the first sound that plays after a failure traces
 // "Sound <path> plays again". The main context must run for what is found
 // after the call.
 bool PlayNotificationSound(const char* fileName, const void* owner = nullptr);

@@ -1,5 +1,7 @@
 #include "host/browser/WebRuntime.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -8,6 +10,7 @@
 #include "base/TraceText.h"
 #include "host/browser/SandboxProbe.h"
 #include "host/browser/SimpleClient.h"
+#include "host/browser/SoundServerFolder.h"
 
 namespace {
 
@@ -17,6 +20,18 @@ namespace {
 // operator also sees the orders of now, not those of the moment of leaving.
 void LoadPagesAgainOnBack(WebKitSettings* settings) {
     webkit_settings_set_enable_page_cache(settings, FALSE);
+}
+
+// The sound server's socket folder, so that a restarted server is reached
+// again; empty when the engine's own binding is all there is, or when the
+// folder is one every user writes to (/tmp), which the sandbox must not show.
+std::string SoundServerFolder() {
+    const char* server = g_getenv("PULSE_SERVER");
+    const std::optional<std::string> folder =
+        SoundServerSocketFolder(server != nullptr ? server : "");
+    struct stat info {};
+    if (!folder || stat(folder->c_str(), &info) != 0 || (info.st_mode & S_IWOTH) != 0) return "";
+    return *folder;
 }
 
 // Web processes run what pages send, so they run in the engine's sandbox
@@ -30,7 +45,7 @@ void SandboxWebProcesses(WebKitWebContext* context, const std::string& extension
         return;
     }
     const std::string resources = resourceFolder.empty() ? "" : resourceFolder + "/ZURizOdo";
-    for (const std::string& folder : {extensionFolder, resources}) {
+    for (const std::string& folder : {extensionFolder, resources, SoundServerFolder()}) {
         if (g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
             webkit_web_context_add_path_to_sandbox(context, folder.c_str(), TRUE);
     }

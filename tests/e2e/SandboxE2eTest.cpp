@@ -1,34 +1,21 @@
-#include "tests/e2e/E2eFixture.h"
+#include "tests/e2e/PulseE2eFixture.h"
 // Xlib after gtest.
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/PidNamespace.h"
 #include "tests/sound/MonitorRecorder.h"
-#include "tests/sound/PrivatePulseServer.h"
 
 namespace {
 
 // Far above a silent null sink (0), far below the chime's peaks (about 23000).
 constexpr int kAudible = 2000;
 
-// The host with a sound server of the test's own, which its web processes
-// reach only if the sandbox lets them.
-class SandboxE2eTest : public HostE2eTest {
-protected:
-    std::unique_ptr<PrivatePulseServer> pulse;
-
-    void SetUp() override {
-        HostE2eTest::SetUp();
-        if (!PrivatePulseServer::Installed())
-            GTEST_SKIP() << "pulseaudio is not installed (scripts/install-deps.sh installs it)";
-        pulse = std::make_unique<PrivatePulseServer>();
-        ASSERT_TRUE(pulse->Running()) << pulse->Log();
-    }
-};
+// The host's web processes reach the test's sound server only if the sandbox
+// lets them.
+class SandboxE2eTest : public PulseHostE2eTest {};
 
 TEST_F(SandboxE2eTest, ConfinedWebProcessesStillReachTheHostWindowAndPlayTheSound) {
     MonitorRecorder recorder(pulse->Address(), "vhtest.monitor");
