@@ -143,6 +143,7 @@ TEST_F(BridgeTrustE2eTest, DocumentsOfTheConsolesOwnOriginKeepB2c) {
     StartIntranet();
     const std::string report = "fetch('" + intranet->Url() + "/report?";
     intranet->Serve("/frame", "<script>" + report + "frame=' + typeof b2c)</script>");
+    intranet->Serve("/popup", "<script>" + report + "popup=' + typeof b2c)</script>");
     intranet->Serve(
         "/", ColourPage("#2060c0",
                         report +
@@ -160,10 +161,14 @@ TEST_F(BridgeTrustE2eTest, DocumentsOfTheConsolesOwnOriginKeepB2c) {
                             "blob.src = URL.createObjectURL(new Blob(['<script>fetch(\"" +
                             intranet->Url() +
                             "/report?blob=\" + typeof b2c)<\\/script>'], {type: 'text/html'}));"
-                            "document.body.append(srcdoc, blob);"));
+                            "document.body.append(srcdoc, blob);"
+                            "document.body.onclick = function () { window.open('/popup'); };"));
     window = StartHost();
     ASSERT_NE(window, 0u) << host->Trace();
-    for (const char* kind : {"top", "frame", "blank", "srcdoc", "blob"})
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 500, 600) == 0x2060c0; }));
+    const WindowGeometry g = GetWindowGeometry(display, window);
+    ASSERT_TRUE(Click(g.x + 500, g.y + 600));
+    for (const char* kind : {"top", "frame", "blank", "srcdoc", "blob", "popup"})
         EXPECT_TRUE(Reported(std::string(kind) + "=function")) << kind << "\n" << host->Trace();
 }
 
