@@ -239,11 +239,6 @@ void PrintSummary() {
     const auto busy = KeptMedian("product/300");
     if (quiet && busy)
         std::printf("  b2c with 300 windows / b2c on a quiet desktop: %.2f\n", *busy / *quiet);
-    if (const auto search = KeptMedian("search/300"))
-        std::printf("  full host window search with 300 windows: %.1f µs\n", *search);
-    if (const auto search = KeptMedian("named search/300"))
-        std::printf("  the same when the claim names the host window, as the host does: %.1f µs\n",
-                    *search);
 }
 
 }  // namespace

@@ -92,49 +92,25 @@ def unzip():
     write("unzip_fuzzer", "no-entries.zip", make_zip([]))
 
 
-def copydata_request():
-    """The layout CopyDataRequestFuzzer.cpp reads, all little-endian: the
-    request and block atoms and the root window; the client message (window,
-    type, format, five data words); the block property (type, format, bytes
-    left unread, absent flag); the credential's length and bytes; then the
-    property's bytes."""
-    request_atom, block_atom, root = 0x1A0, 0x1A1, 0x2B5
-    host, sender = 0x400002, 0x600001
-    credential = b"host-credential-7f3a"
-    minimise = b'{"m":1,"s":3}\x00'
+def bridge_channel():
+    """Packets on the host's end of a bridge channel, little-endian: dwData
+    (8 bytes), cbData (4), the block; and the host's two replies."""
+    def request(name, block, dw_data=1, cb_data=None):
+        size = len(block) if cb_data is None else cb_data
+        write("bridge_channel_fuzzer", name, struct.pack("<QI", dw_data, size) + block)
 
-    def seed(name, data=None, type_=request_atom, fmt=32, prop_type=block_atom, prop_fmt=8,
-             remaining=0, absent=False, property_bytes=None):
-        if data is None:
-            data = [sender, block_atom, 1, len(minimise), 7]
-        if property_bytes is None:
-            property_bytes = credential + minimise
-        head = struct.pack("<3I", request_atom, block_atom, root)
-        head += struct.pack("<IIi5i", host, type_, fmt, *data)
-        head += struct.pack("<IiIBB", prop_type, prop_fmt, remaining, absent, len(credential))
-        write("copydata_request_fuzzer", name, head + credential + property_bytes)
-
-    seed("minimise")
-    new_order = b'{"m":10000,"s":3}\x00'
-    seed("new-order", data=[sender, block_atom, 1, len(new_order), 8],
-         property_bytes=credential + new_order)
-    seed("largest-block", data=[sender, block_atom, 1, 256, 9],
-         property_bytes=credential + b'{"m":1,"s":2}'.ljust(256, b" "))
-    seed("other-identifier", data=[sender, block_atom, 2, len(minimise), 10])
-    seed("wrong-credential", property_bytes=b"host-credential-0000" + minimise)
-    seed("longer-than-announced", property_bytes=credential + minimise + b"tail")
-    seed("not-read-to-its-end", remaining=4)
-    seed("property-gone", absent=True, prop_type=0, prop_fmt=0, property_bytes=b"")
-    seed("format-32-property", prop_fmt=32)
-    seed("announced-oversized", data=[sender, block_atom, 1, 257, 11])
-    seed("sender-sign-extended", data=[-1, block_atom, 1, len(minimise), 12])
-    seed("sender-is-root", data=[root, block_atom, 1, len(minimise), 13])
-    seed("foreign-property", data=[sender, 39, 1, len(minimise), 14])
-    seed("format-8-message", fmt=8)
-    seed("other-message", type_=0x155)
+    request("minimise", b'{"m":1,"s":3}\x00')
+    request("exit", b'{"m":1,"s":1}\x00')
+    request("largest-block", b'{"m":1,"s":2}'.ljust(256, b" "))
+    request("oversized-block", b'{"m":1,"s":2}'.ljust(257, b" "))
+    request("other-identifier", b'{"m":1,"s":3}\x00', dw_data=7)
+    request("announced-longer", b'{"m":1,"s":3}\x00', cb_data=40)
+    request("empty-block", b"")
+    write("bridge_channel_fuzzer", "taken", b"\x01" + struct.pack("<Q", 0x4A00007))
+    write("bridge_channel_fuzzer", "answer", struct.pack("<q", 0))
 
 
 if __name__ == "__main__":
     bridge_codec()
     unzip()
-    copydata_request()
+    bridge_channel()

@@ -1,30 +1,5 @@
 #include "host/AboutDlg.h"
 
-#include <X11/Xatom.h>
-#include <gdk/gdkx.h>
-
-#include "platform/TopLevelWindows.h"
-
-namespace {
-
-// Marks the owner as disabled (or enabled again) where other processes can see it.
-void MarkDisabled(GtkWindow* owner, bool disabled) {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(owner));
-    if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return;
-    Display* display = GDK_WINDOW_XDISPLAY(window);
-    const Atom property = XInternAtom(display, kDisabledProperty, False);
-    if (disabled) {
-        const long value = 1;
-        XChangeProperty(display, GDK_WINDOW_XID(window), property, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&value), 1);
-    } else {
-        XDeleteProperty(display, GDK_WINDOW_XID(window), property);
-    }
-    XFlush(display);
-}
-
-}  // namespace
-
 CAboutDlg::CAboutDlg(GtkWindow* owner, GdkPixbuf* icon) : m_owner(owner), m_icon(icon) {}
 
 void CAboutDlg::DoModal() {
@@ -57,9 +32,7 @@ void CAboutDlg::DoModal() {
     // The owner may be destroyed while the box runs (the page's exit, a kill).
     g_object_ref(m_owner);
     g_object_add_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&dialog));
-    MarkDisabled(m_owner, true);
     gtk_dialog_run(GTK_DIALOG(dialog));
-    MarkDisabled(m_owner, false);
     g_object_unref(m_owner);
     if (dialog != nullptr) {
         g_object_remove_weak_pointer(G_OBJECT(dialog), reinterpret_cast<gpointer*>(&dialog));

@@ -75,14 +75,14 @@ void UnpackResourcePack(const std::string& folder) {
 }
 
 std::unique_ptr<CWebRuntime> StartBrowser(const HostFolders& folders,
-                                          const ServiceEndpoints& endpoints,
-                                          const std::string& hostMark, GtkLayout* parent,
+                                          const ServiceEndpoints& endpoints, GtkLayout* parent,
                                           const GdkRectangle& bounds,
                                           const std::shared_ptr<CSimpleClient>& client,
-                                          const std::string& url) {
-    auto runtime =
-        std::make_unique<CWebRuntime>(folders.extensions, folders.resources, endpoints.intranetUrl,
-                                      endpoints.publicUrl, hostMark);
+                                          const std::string& url,
+                                          std::function<void(int fd)> onBridgeChannel) {
+    auto runtime = std::make_unique<CWebRuntime>(folders.extensions, folders.resources,
+                                                 endpoints.intranetUrl, endpoints.publicUrl);
+    runtime->OnBridgeChannel(std::move(onBridgeChannel));
     runtime->AllowNotificationsFrom(NotificationOrigins(endpoints));
     runtime->CreateBrowser(parent, bounds, client, url);
     return runtime;

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,11 +45,11 @@ HostFolders LocateHostFolders();
 void UnpackResourcePack(const std::string& folder);
 
 // Starts the web runtime, whose web processes get the page bridge for the
-// endpoints' origins and `hostMark` to find and address the host window, and
+// endpoints' origins and hand their bridge channels to `onBridgeChannel`, and
 // the browser in `parent` at `bounds` loading `url`.
 std::unique_ptr<CWebRuntime> StartBrowser(const HostFolders& folders,
-                                          const ServiceEndpoints& endpoints,
-                                          const std::string& hostMark, GtkLayout* parent,
+                                          const ServiceEndpoints& endpoints, GtkLayout* parent,
                                           const GdkRectangle& bounds,
                                           const std::shared_ptr<CSimpleClient>& client,
-                                          const std::string& url);
+                                          const std::string& url,
+                                          std::function<void(int fd)> onBridgeChannel);

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "host/AboutDlg.h"
+#include "host/BridgeChannels.h"
 #include "host/BridgeCommandSink.h"
-#include "host/BridgeInbox.h"
 #include "host/ConsoleKeeper.h"
 #include "host/DownloadBar.h"
 #include "host/FrameChrome.h"
@@ -73,10 +73,9 @@ void CVarnholtDlg::DoModal() {
     gtk_widget_realize(m_window);
     GdkWindow* gdkWindow = gtk_widget_get_window(m_window);
     SetHostMark(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), m_strHostMark);
-    m_inbox = std::make_unique<CBridgeInbox>(
-        gdk_window_get_display(gdkWindow), m_strHostMark,
+    m_channels = std::make_unique<CBridgeChannels>(
+        [this] { return TakeBridgeMessage(); },
         [this](const CopyDataEnvelope& envelope) { return long{OnCopyData(envelope)}; });
-    m_inbox->SetMainWindow(GDK_WINDOW_XID(gdkWindow));
     if (m_onWindowCreated) m_onWindowCreated(GDK_WINDOW_XID(gdkWindow));
     OnInitDialog();
     gtk_widget_show_all(m_window);
@@ -117,8 +116,8 @@ bool CVarnholtDlg::OnInitDialog() {
         m_notifications->Attach(view);
     });
     const std::string& url = StartUrl(m_endpoints, m_bIntranet);
-    m_runtime = StartBrowser(m_folders, m_endpoints, m_strHostMark, GTK_LAYOUT(m_layout),
-                             BrowserRectangle(), m_client, url);
+    m_runtime = StartBrowser(m_folders, m_endpoints, GTK_LAYOUT(m_layout), BrowserRectangle(),
+                             m_client, url, [this](int fd) { m_channels->Add(fd); });
     m_runtime->OnMessage([this](const std::string& name) {
         if (name == kNewOrderAnnouncement) OnNewOrder();
     });
@@ -175,7 +174,9 @@ void CVarnholtDlg::OnPaint(cairo_t* cr) {
 
 void CVarnholtDlg::OnSysCommand(unsigned nID, int x, int y) {
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        m_bEnabled = false;
         CAboutDlg(GTK_WINDOW(m_window), m_hIcon).DoModal();
+        m_bEnabled = true;
         return;
     }
     CarryOutWindowCommand(GTK_WINDOW(m_window), nID, x, y, m_state);
@@ -190,6 +191,8 @@ void CVarnholtDlg::OnDestroy() {
         if (WebKitWebView* browser = m_client->GetBrowser())
             gtk_widget_destroy(GTK_WIDGET(browser));
     }
+    // Requests that still come find the channels closed, and return at once.
+    m_channels.reset();
     if (m_runtime != nullptr) m_runtime->Shutdown();
     gtk_main_quit();
 }
@@ -206,8 +209,18 @@ bool CVarnholtDlg::OnCopyData(const CopyDataEnvelope& envelope) {
         case HostCommand::LookWorking: m_nCaptionLook = 1; break;
         case HostCommand::Nothing: break;
     }
-    gtk_widget_queue_draw(m_window);
+    // Only the look shows anything new; a whole-window repaint per message
+    // would only cost the page's next frame.
+    if (*command == HostCommand::LookLogin || *command == HostCommand::LookWorking)
+        InvalidateClientRect(StripRectangle(ClientRect(), m_nCaptionHeight, m_nBorderWidth));
     return false;
+}
+
+ChannelTaken CVarnholtDlg::TakeBridgeMessage() const {
+    if (!gtk_widget_get_visible(m_window) || !m_bEnabled) return {};
+    GdkWindow* window = gtk_widget_get_window(m_window);
+    const uint64_t id = window != nullptr && GDK_IS_X11_WINDOW(window) ? GDK_WINDOW_XID(window) : 0;
+    return {true, id};
 }
 
 void CVarnholtDlg::OnNewOrder() {

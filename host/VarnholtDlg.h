@@ -11,7 +11,7 @@
 #include "host/StartupSteps.h"
 #include "host/geometry/FrameGeometry.h"
 
-class CBridgeInbox;
+class CBridgeChannels;
 class CConsoleKeeper;
 class CDesktopNotifications;
 class CDownloadBar;
@@ -20,6 +20,7 @@ class CFrameChrome;
 class CSimpleClient;
 class CWebRuntime;
 class CWindowMenu;
+struct ChannelTaken;
 struct CopyDataEnvelope;
 
 // The host window: an undecorated top-level window whose outermost pixel ring is
@@ -65,6 +66,9 @@ private:
     void OnSysCommand(unsigned nID, int x, int y);
     void OnDestroy();
     bool OnCopyData(const CopyDataEnvelope& envelope);
+    // Whether the main window takes bridge messages now: while it is shown
+    // (minimised counts) and no modal box of the host disables it.
+    ChannelTaken TakeBridgeMessage() const;
     // A new order sounded: a window the operator is not looking at asks for attention.
     void OnNewOrder();
     int OnNcHitTest(int x, int y) const;
@@ -98,9 +102,11 @@ private:
     std::unique_ptr<CDownloadBar> m_downloadBar;
     std::unique_ptr<CDownloads> m_downloads;  // reports to the bar
     std::unique_ptr<CDesktopNotifications> m_notifications;
-    std::unique_ptr<CBridgeInbox> m_inbox;
-    // Marks the main window and is the web processes' credential.
+    std::unique_ptr<CBridgeChannels> m_channels;
+    // Marks the main window, which the instance guard brings forward.
     std::string m_strHostMark;
+    // False while the About box runs modally.
+    bool m_bEnabled = true;
     std::function<void(unsigned long)> m_onWindowCreated;
     std::unique_ptr<CWindowMenu> m_menu;
     GdkWindowState m_state = GdkWindowState(0);

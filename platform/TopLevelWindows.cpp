@@ -107,19 +107,11 @@ bool IsTopLevelWindowVisible(Display* display, Window window) {
            attributes.map_state != IsUnmapped;
 }
 
-bool IsTopLevelWindowEnabled(Display* display, Window window) {
-    XErrorTrap trap(display);
-    const Atom disabled = XInternAtom(display, kDisabledProperty, False);
-    const auto value = ReadCardinal(display, window, disabled, XA_CARDINAL);
-    return !(value && *value != 0);
-}
-
 Window FindShownTopLevelWindow(Display* display, const std::string& title,
                                const std::string& mark) {
     for (Window window : FindTopLevelWindows(display, title)) {
         if (!mark.empty() && ReadHostMark(display, window) != mark) continue;
-        if (IsTopLevelWindowAlive(display, window) && IsTopLevelWindowEnabled(display, window) &&
-            IsTopLevelWindowVisible(display, window))
+        if (IsTopLevelWindowAlive(display, window) && IsTopLevelWindowVisible(display, window))
             return window;
     }
     return None;

@@ -5,10 +5,6 @@
 #include <string>
 #include <vector>
 
-// Property a program sets on its own top-level window while a modal box of its
-// own runs; the window then counts as disabled for the bridge's window search.
-constexpr const char* kDisabledProperty = "_VARNHOLT_DISABLED";
-
 // Top-level client windows whose whole title equals `title` (ASCII letters
 // compared without case), topmost first. Under a reparenting window manager the
 // client window inside each frame is taken; hidden windows are included.
@@ -18,9 +14,8 @@ bool IsTopLevelWindowAlive(Display* display, Window window);
 // Shown by its program: WM_STATE Normal or Iconic, or mapped when no window
 // manager set WM_STATE. A minimised window still counts as visible.
 bool IsTopLevelWindowVisible(Display* display, Window window);
-bool IsTopLevelWindowEnabled(Display* display, Window window);
 
-// First window with the title that is alive, enabled and visible and, when
+// First window with the title that is alive and visible and, when
 // `mark` is not empty, carries that host mark (HostMark.h); or 0.
 Window FindShownTopLevelWindow(Display* display, const std::string& title,
                                const std::string& mark = "");

@@ -6,7 +6,7 @@ SUDO=""
 $SUDO apt-get update
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake pkg-config ca-certificates clang libclang-rt-14-dev llvm \
-    libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libx11-xcb-dev libcjson-dev libminizip-dev zlib1g-dev \
+    libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libcjson-dev libminizip-dev zlib1g-dev \
     libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
     fonts-wqy-microhei python3 nodejs node-typescript \
     libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils imagemagick \

@@ -1,10 +1,11 @@
 #include "web-extension/SimpleApp.h"
 
+#include <gio/gunixfdlist.h>
+
 #include <memory>
 
 #include "protocol/BridgeOrigins.h"
 #include "protocol/HostMessages.h"
-#include "protocol/HostWindowTitle.h"
 #include "web-extension/DocumentOrigin.h"
 #include "web-extension/NotificationSound.h"
 #include "web-extension/PageFunction.h"
@@ -29,15 +30,28 @@ void ReleaseFrameBinding(gpointer data) {
     delete binding;
 }
 
+// The message keeps a copy of the descriptor until it has been sent.
+void HandOverChannel(WebKitWebExtension* extension, int hostEnd) {
+    GUnixFDList* descriptors = g_unix_fd_list_new();
+    if (g_unix_fd_list_append(descriptors, hostEnd, nullptr) >= 0)
+        webkit_web_extension_send_message_to_context(
+            extension,
+            webkit_user_message_new_with_fd_list(kBridgeChannelMessage, nullptr, descriptors),
+            nullptr, nullptr, nullptr);
+    g_object_unref(descriptors);
+}
+
 }  // namespace
 
 CSimpleApp::CSimpleApp(WebKitWebExtension* extension, const std::string& resourceFolder,
-                       const std::string& hostMark, const std::vector<std::string>& endpointUrls)
-    : m_endpointUrls(endpointUrls), m_link(kHostWindowTitle, hostMark, [extension] {
-          webkit_web_extension_send_message_to_context(
-              extension, webkit_user_message_new(kNewOrderAnnouncement, nullptr), nullptr, nullptr,
-              nullptr);
-      }) {
+                       const std::vector<std::string>& endpointUrls)
+    : m_endpointUrls(endpointUrls),
+      m_link([extension](int hostEnd) { HandOverChannel(extension, hostEnd); },
+             [extension] {
+                 webkit_web_extension_send_message_to_context(
+                     extension, webkit_user_message_new(kNewOrderAnnouncement, nullptr), nullptr,
+                     nullptr, nullptr);
+             }) {
     SetNotificationSoundFolder(resourceFolder);
 }
 
@@ -64,18 +78,17 @@ void CSimpleApp::BindFrame(WebKitScriptWorld* world, WebKitFrame* frame) {
 }
 
 // Called once by the engine when it loads the module into a web process, with
-// the data the host passed: its resource folder, the two endpoint URLs and its mark.
+// the data the host passed: its resource folder and the two endpoint URLs.
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* extension, const GVariant* userData) {
     const char* resourceFolder = "";
     const char* intranetUrl = "";
     const char* publicUrl = "";
-    const char* hostMark = "";
     GVariant* data = const_cast<GVariant*>(userData);
-    if (data != nullptr && g_variant_is_of_type(data, G_VARIANT_TYPE("(ssss)")))
-        g_variant_get(data, "(&s&s&s&s)", &resourceFolder, &intranetUrl, &publicUrl, &hostMark);
+    if (data != nullptr && g_variant_is_of_type(data, G_VARIANT_TYPE("(sss)")))
+        g_variant_get(data, "(&s&s&s)", &resourceFolder, &intranetUrl, &publicUrl);
     // Never destroyed: frames, and with them handlers, live until the process
     // ends, and tearing down the sound player during exit gains nothing.
-    auto* app = new CSimpleApp(extension, resourceFolder, hostMark, {intranetUrl, publicUrl});
+    auto* app = new CSimpleApp(extension, resourceFolder, {intranetUrl, publicUrl});
     app->Attach();
 }

@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "web-extension/ChannelHostLink.h"
 #include "web-extension/HandlerRegistry.h"
-#include "web-extension/X11BridgeHostLink.h"
 
 // The web process side of the bridge: gives every document whose own origin is
 // one of the service endpoints' its own page function and handler.
 class CSimpleApp {
 public:
     // `resourceFolder` is the host's resource folder, which holds the sounds.
-    // `extension` carries announcements to the host process; `hostMark` is
-    // the host window's mark and the credential of every request to it.
+    // `extension` carries the bridge channel and announcements to the host.
     CSimpleApp(WebKitWebExtension* extension, const std::string& resourceFolder,
-               const std::string& hostMark, const std::vector<std::string>& endpointUrls);
+               const std::vector<std::string>& endpointUrls);
     CSimpleApp(const CSimpleApp&) = delete;
     CSimpleApp& operator=(const CSimpleApp&) = delete;
 
@@ -29,6 +28,6 @@ private:
     void BindFrame(WebKitScriptWorld* world, WebKitFrame* frame);
 
     std::vector<std::string> m_endpointUrls;
-    X11BridgeHostLink m_link;
+    ChannelHostLink m_link;
     CHandlerRegistry m_handlers;
 };

@@ -53,17 +53,12 @@ bool CSimpleV8Handler::Execute(const std::string& name, size_t argumentCount,
 }
 
 void CSimpleV8Handler::ForwardToHost(const std::string& text) {
-    const HostWindowId host = m_link.FindHost();
-    TraceForward(host, text);
-    if (host == 0) return;
     char buffer[BRIDGE_BUFFER_SIZE];
     CopyDataEnvelope envelope;
     PackBridgeCopyData(text.c_str(), buffer, &envelope);
-    if (m_link.Send(host, envelope) != HostSendResult::HostGone) return;
-    // The window closed between the search and the send: a host shown in the
-    // meantime, such as a restarted one, takes the message instead.
-    const HostWindowId next = m_link.FindHost();
-    if (next == 0 || next == host) return;
-    TraceForward(next, text);
-    m_link.Send(next, envelope);
+    // The host answers at once whether a window took the message, so the
+    // trace names it before the command runs (an exit never answers).
+    const std::optional<HostWindowId> host = m_link.Offer(envelope);
+    TraceForward(host.value_or(0), text);
+    if (host) m_link.AwaitHandled();
 }

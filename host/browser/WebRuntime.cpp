@@ -1,6 +1,8 @@
 #include "host/browser/WebRuntime.h"
 
+#include <gio/gunixfdlist.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "host/browser/SandboxProbe.h"
 #include "host/browser/SimpleClient.h"
 #include "host/browser/SoundServerFolder.h"
+#include "protocol/HostMessages.h"
 
 namespace {
 
@@ -66,16 +69,17 @@ void OfferInspectorToPageAuthors(WebKitSettings* settings) {
 }  // namespace
 
 CWebRuntime::CWebRuntime(const std::string& extensionFolder, const std::string& resourceFolder,
-                         const std::string& intranetUrl, const std::string& publicUrl,
-                         const std::string& hostMark)
+                         const std::string& intranetUrl, const std::string& publicUrl)
     : m_context(webkit_web_context_new()) {
     // Before anything starts a web process.
     SandboxWebProcesses(m_context, extensionFolder, resourceFolder);
     // The web process loads every library in this folder, so it holds only ours.
     webkit_web_context_set_web_extensions_directory(m_context, extensionFolder.c_str());
     webkit_web_context_set_web_extensions_initialization_user_data(
-        m_context, g_variant_new("(ssss)", resourceFolder.c_str(), intranetUrl.c_str(),
-                                 publicUrl.c_str(), hostMark.c_str()));
+        m_context,
+        g_variant_new("(sss)", resourceFolder.c_str(), intranetUrl.c_str(), publicUrl.c_str()));
+    g_signal_connect(m_context, "user-message-received", G_CALLBACK(&CWebRuntime::OnUserMessage),
+                     this);
 }
 
 CWebRuntime::~CWebRuntime() {
@@ -104,16 +108,30 @@ void CWebRuntime::Shutdown() {
 }
 
 void CWebRuntime::OnMessage(std::function<void(const std::string& name)> handler) {
-    if (m_context == nullptr) return;
-    if (!m_messageHandler)
-        g_signal_connect(m_context, "user-message-received",
-                         G_CALLBACK(&CWebRuntime::OnUserMessage), this);
     m_messageHandler = std::move(handler);
+}
+
+void CWebRuntime::OnBridgeChannel(std::function<void(int fd)> handler) {
+    m_channelHandler = std::move(handler);
 }
 
 gboolean CWebRuntime::OnUserMessage(WebKitWebContext*, WebKitUserMessage* message, gpointer self) {
     auto* runtime = static_cast<CWebRuntime*>(self);
-    runtime->m_messageHandler(webkit_user_message_get_name(message));
+    const char* name = webkit_user_message_get_name(message);
+    if (g_strcmp0(name, kBridgeChannelMessage) != 0) {
+        if (runtime->m_messageHandler) runtime->m_messageHandler(name);
+        return TRUE;
+    }
+    GUnixFDList* descriptors = webkit_user_message_get_fd_list(message);
+    gint count = 0;
+    gint* fds = descriptors != nullptr ? g_unix_fd_list_steal_fds(descriptors, &count) : nullptr;
+    for (gint i = 0; i < count; ++i) {
+        if (runtime->m_channelHandler)
+            runtime->m_channelHandler(fds[i]);
+        else
+            close(fds[i]);
+    }
+    g_free(fds);
     return TRUE;
 }
 

@@ -15,11 +15,9 @@ class CWebRuntime {
 public:
     // The web processes load the extension from `extensionFolder` and read
     // the resources (the new-order sound) from `resourceFolder`/ZURizOdo.
-    // Pages of the two endpoints' origins get the page bridge; `hostMark`
-    // lets the web processes find the host window and prove who they are.
+    // Pages of the two endpoints' origins get the page bridge.
     CWebRuntime(const std::string& extensionFolder, const std::string& resourceFolder,
-                const std::string& intranetUrl, const std::string& publicUrl,
-                const std::string& hostMark);
+                const std::string& intranetUrl, const std::string& publicUrl);
     ~CWebRuntime();
     CWebRuntime(const CWebRuntime&) = delete;
     CWebRuntime& operator=(const CWebRuntime&) = delete;
@@ -32,8 +30,13 @@ public:
     // Ends every web view and web process of the runtime; later calls do nothing.
     void Shutdown();
 
-    // `handler` gets the name of every message that a web process sends.
+    // `handler` gets the name of every notice that a web process sends.
     void OnMessage(std::function<void(const std::string& name)> handler);
+
+    // `handler` takes over the host's end of each web process's bridge
+    // channel as it arrives; call before CreateBrowser. Without a handler the
+    // ends are closed.
+    void OnBridgeChannel(std::function<void(int fd)> handler);
 
     // Pages of `origins` (as the engine spells an origin) read notification
     // permission "granted" from their first load; call before CreateBrowser.
@@ -45,6 +48,7 @@ private:
 
     WebKitWebContext* m_context = nullptr;
     std::function<void(const std::string&)> m_messageHandler;
+    std::function<void(int)> m_channelHandler;
     std::vector<std::string> m_notificationOrigins;
     gulong m_notificationHandler = 0;
 };

@@ -5,10 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/CopyDataTransport.h"
-#include "platform/HostMark.h"
 #include "platform/TopLevelWindows.h"
-#include "protocol/BridgeCodec.h"
 #include "protocol/HostWindowTitle.h"
 
 namespace {
@@ -17,7 +14,7 @@ const std::string kMinimise = R"(b2c('{"m":1,"s":3}'); fetch('/report?returned')
 
 class HardeningE2eTest : public ConsolePageE2eTest {};
 
-TEST_F(HardeningE2eTest, APopUpTitledLikeTheHostNeitherCapturesNorFreezesTheBridge) {
+TEST_F(HardeningE2eTest, APopUpTitledLikeTheHostDoesNotTakeTheConsolesMessages) {
     // A third-origin page, opened by the console, titles its window like the host.
     ConsoleServer third;
     third.Serve("/", "<!doctype html><title>" + std::string(kHostWindowTitle) + "</title><p>x");
@@ -40,47 +37,40 @@ TEST_F(HardeningE2eTest, APopUpTitledLikeTheHostNeitherCapturesNorFreezesTheBrid
     intranet->Release("minimise");
     EXPECT_TRUE(Reported("returned")) << "the console's b2c call never returned";
     EXPECT_TRUE(Eventually([&] { return Iconic(); })) << host->Trace();
-
-    // A request for the pop-up itself, even with the right credential, is
-    // answered at once with 0 and does nothing.
-    const std::optional<std::string> mark = ReadHostMark(display, window);
-    ASSERT_TRUE(mark);
-    const char text[] = R"({"m":1,"s":4})";
-    long reply = -1;
-    EXPECT_EQ(CopyDataSender(display).Send(
-                  popup, *mark, CopyDataEnvelope{BRIDGE_COPYDATA_ID, sizeof text, text}, &reply),
-              CopyDataSendResult::Replied);
-    EXPECT_EQ(reply, 0);
-    EXPECT_EQ(host->Trace().find(R"(json:{"m":1,"s":4})"), std::string::npos);
 }
 
-TEST_F(HardeningE2eTest, AFloodOfMalformedRequestsKeepsThePageDrawingAndTheBridgeWorking) {
-    // The page measures the longest gap between its frames while the test floods.
+TEST_F(HardeningE2eTest, AFloodOfForeignClientMessagesChangesNothing) {
+    // While the test floods, the page calls b2c on each of its first 30 frames
+    // and measures the longest call and the longest gap between frames.
     StartWithPage(
-        "var last = 0, worst = 0, frames = 0, measuring = false;"
+        "var last = 0, worst = 0, call = 0, frames = 0, measuring = false;"
         "function frame(t) {"
         "  if (measuring && last) { worst = Math.max(worst, t - last); frames++; }"
+        "  if (measuring && frames <= 30) {"
+        "    var a = performance.now(); b2c('{\"m\":2,\"s\":1}');"
+        "    call = Math.max(call, performance.now() - a); }"
+        "  if (frames === 30) fetch('/report?drawn');"
         "  last = t; document.body.style.opacity = frames % 2 ? '0.99' : '1';"
         "  requestAnimationFrame(frame); }"
         "requestAnimationFrame(frame);" +
         AfterGate("measure", "measuring = true; last = 0; fetch('/report?measuring');" +
                                  AfterGate("done",
                                            "fetch('/report?worst=' + Math.round(worst) +"
-                                           " '&frames=' + frames);" +
+                                           " '&call=' + Math.round(call) + '&frames=' + frames);" +
                                                kMinimise)) +
         "fetch('/report?ready');");
     ASSERT_TRUE(Reported("ready"));
     intranet->Release("measure");
     ASSERT_TRUE(Reported("measuring"));
 
-    // A foreign client: wrong formats, ids the server resolves specially, and
-    // plausible requests naming the block property from windows that do not exist.
-    constexpr int kRequests = 100000;
+    // A foreign client sends what an X11 copy-data request would look like:
+    // the bridge reads no client message and no property, so none of it counts.
+    constexpr int kRequests = 300000;
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = window;
-    request.xclient.message_type = XInternAtom(display, kCopyDataRequestAtom, False);
-    const long block = static_cast<long>(XInternAtom(display, kCopyDataBlockAtom, False));
+    request.xclient.message_type = XInternAtom(display, "_VARNHOLT_COPYDATA", False);
+    const long block = static_cast<long>(XInternAtom(display, "_VARNHOLT_COPYDATA_BLOCK", False));
     for (int i = 0; i < kRequests; ++i) {
         const long senders[] = {0, 1, static_cast<long>(DefaultRootWindow(display.get())),
                                 0x1FF00000 + i};
@@ -93,8 +83,9 @@ TEST_F(HardeningE2eTest, AFloodOfMalformedRequestsKeepsThePageDrawingAndTheBridg
         if (i % 1000 == 0) XFlush(display);
     }
     XSync(display, False);
-    // The flood has been worked through once its summary is traced.
-    EXPECT_TRUE(host->WaitForTrace("malformed copy-data requests\n"));
+    // The page goes on drawing through and after the flood.
+    EXPECT_TRUE(Reported("drawn"));
+    const std::string before = host->Trace();
     intranet->Release("done");
 
     ASSERT_TRUE(Reported("returned")) << host->Trace();
@@ -104,15 +95,20 @@ TEST_F(HardeningE2eTest, AFloodOfMalformedRequestsKeepsThePageDrawingAndTheBridg
     std::string report;
     for (const std::string& r : intranet->Requests())
         if (r.find("/report?worst=") == 0) report = r;
-    ASSERT_TRUE(std::regex_match(report, m, std::regex(R"(/report\?worst=(\d+)&frames=(\d+))")));
-    std::printf("worst frame gap during the flood: %s ms over %s frames\n", m[1].str().c_str(),
-                m[2].str().c_str());
-    EXPECT_GT(std::stoi(m[2]), 0) << "no frame at all during the flood";
-    // Drawing went on: far below the window manager's 10-second ping time-out.
-    EXPECT_LT(std::stoi(m[1]), 1000);
-    // Summed up, not one line per request.
-    const std::string trace = host->Trace();
-    EXPECT_LT(std::count(trace.begin(), trace.end(), '\n'), 200);
+    ASSERT_TRUE(
+        std::regex_match(report, m, std::regex(R"(/report\?worst=(\d+)&call=(\d+)&frames=(\d+))")));
+    std::printf("during the flood: worst frame gap %s ms, longest b2c %s ms, %s frames\n",
+                m[1].str().c_str(), m[2].str().c_str(), m[3].str().c_str());
+    EXPECT_GT(std::stoi(m[3]), 0) << "no frame at all during the flood";
+    // The toolkit still reads every event sent to the window, which can hold
+    // up a frame, but drawing goes on well within the window manager's
+    // 10-second ping time-out; the bridge never waits on the flood.
+    EXPECT_LT(std::stoi(m[1]), 5000);
+    EXPECT_LT(std::stoi(m[2]), 1000);
+    // Nothing about the flood: the minimise's two lines, and no summary or
+    // line per request.
+    const std::string added = host->Trace().substr(before.size());
+    EXPECT_LT(std::count(added.begin(), added.end(), '\n'), 10) << added;
 }
 
 TEST_F(HardeningE2eTest, AMessageWithALineBreakIsOneEscapedTraceLine) {

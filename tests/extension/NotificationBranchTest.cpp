@@ -49,8 +49,7 @@ TEST_F(NotificationBranch, NewOrderPlaysTheSoundTracesAndSendsNothing) {
     GstElement* player = CurrentNotificationSoundPipeline();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(SettledState(player), GST_STATE_PLAYING);
-    EXPECT_EQ(link.searches, 0);
-    EXPECT_TRUE(link.sent.empty());
+    EXPECT_TRUE(link.offered.empty());
     EXPECT_EQ(link.announcements, 1);
 }
 

@@ -2,32 +2,30 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "web-extension/BridgeHostLink.h"
 
-// A host link that answers searches and sends from scripts and keeps a copy of
-// every envelope sent, as the host would receive it.
+// A host link whose host takes offers as a script says and keeps a copy of
+// every envelope offered, as the host would receive it.
 class RecordingHostLink : public BridgeHostLink {
 public:
-    struct Sent {
-        HostWindowId host;
+    struct Offered {
         uintptr_t dwData;
         uint32_t cbData;
         std::string block;
     };
 
-    // Answers of successive searches; 0 once they run out.
-    std::deque<HostWindowId> hosts;
-    // Answers of successive sends; Handled once they run out.
-    std::deque<HostSendResult> sendResults;
+    // Which window takes successive offers; none is taken once they run out.
+    std::deque<std::optional<HostWindowId>> takers;
 
-    int searches = 0;
     int announcements = 0;
-    std::vector<Sent> sent;
+    int waits = 0;
+    std::vector<Offered> offered;
 
-    HostWindowId FindHost() override;
-    HostSendResult Send(HostWindowId host, const CopyDataEnvelope& envelope) override;
+    std::optional<HostWindowId> Offer(const CopyDataEnvelope& envelope) override;
+    void AwaitHandled() override { ++waits; }
     void AnnounceNewOrder() override { ++announcements; }
 };

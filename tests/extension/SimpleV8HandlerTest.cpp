@@ -43,12 +43,11 @@ class IgnoredCallTest : public ::testing::TestWithParam<IgnoredCall> {};
 TEST_P(IgnoredCallTest, DoesNothingAndReportsTheCallUnhandled) {
     const IgnoredCall& c = GetParam();
     RecordingHostLink link;
-    link.hosts = {0x1c00005};
+    link.takers = {0x1c00005};
     const Outcome outcome = CallOnce(link, c.name, c.argumentCount, c.text);
     EXPECT_FALSE(outcome.result);
     EXPECT_EQ(outcome.trace, "");
-    EXPECT_EQ(link.searches, 0);
-    EXPECT_TRUE(link.sent.empty());
+    EXPECT_TRUE(link.offered.empty());
 }
 
 const std::string kMinimise = R"({"m":1,"s":3})";
@@ -69,13 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PageCallHandler, NotificationWithoutSoundIsTracedAndNotSent) {
     RecordingHostLink link;
-    link.hosts = {0x1c00005};
+    link.takers = {0x1c00005};
     const std::string text = R"({"m":10000,"s":1})";
     const Outcome outcome = CallOnce(link, "b2c", 1, text);
     EXPECT_TRUE(outcome.result);
     EXPECT_EQ(outcome.trace, "Pid:" + Pid() + " json:" + text + " len:17\n");
-    EXPECT_EQ(link.searches, 0);
-    EXPECT_TRUE(link.sent.empty());
+    EXPECT_TRUE(link.offered.empty());
 }
 
 struct ForwardCase {
@@ -86,19 +84,19 @@ struct ForwardCase {
 
 class ForwardTest : public ::testing::TestWithParam<ForwardCase> {};
 
-TEST_P(ForwardTest, TracesTheHostWindowThenSendsThePackedText) {
+TEST_P(ForwardTest, OffersThePackedTextAndTracesTheWindowThatTookIt) {
     const ForwardCase& c = GetParam();
     RecordingHostLink link;
-    link.hosts = {0x3a0000b};
+    link.takers = {0x3a0000b};
     const Outcome outcome = CallOnce(link, "b2c", 1, c.text);
     EXPECT_TRUE(outcome.result);
     EXPECT_EQ(outcome.trace, "Pid:" + Pid() + " Hwnd:3A0000B json:" + c.text +
                                  " len:" + std::to_string(c.text.size()) + "\n");
-    ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(link.sent[0].host, 0x3a0000bu);
-    EXPECT_EQ(link.sent[0].dwData, 1u);
-    EXPECT_EQ(link.sent[0].cbData, c.sentBlock.size());
-    EXPECT_EQ(link.sent[0].block, c.sentBlock);
+    ASSERT_EQ(link.offered.size(), 1u);
+    EXPECT_EQ(link.offered[0].dwData, 1u);
+    EXPECT_EQ(link.offered[0].cbData, c.sentBlock.size());
+    EXPECT_EQ(link.offered[0].block, c.sentBlock);
+    EXPECT_EQ(link.waits, 1);
 }
 
 std::string LongMessage() {
@@ -121,65 +119,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PageCallHandler, LongTextTraceShowsItsFullLength) {
     RecordingHostLink link;
-    link.hosts = {0x200001};
+    link.takers = {0x200001};
     const Outcome outcome = CallOnce(link, "b2c", 1, LongMessage());
     EXPECT_NE(outcome.trace.find(" len:300\n"), std::string::npos) << outcome.trace;
-    ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(link.sent[0].cbData, 256u);
+    ASSERT_EQ(link.offered.size(), 1u);
+    EXPECT_EQ(link.offered[0].cbData, 256u);
 }
 
-TEST(PageCallHandler, WithoutHostWindowTracesHandleZeroAndSendsNothing) {
+TEST(PageCallHandler, NotTakenTracesHandleZeroAndWaitsForNothing) {
     RecordingHostLink link;
     const Outcome outcome = CallOnce(link, "b2c", 1, kMinimise);
     EXPECT_TRUE(outcome.result);
     EXPECT_EQ(outcome.trace, "Pid:" + Pid() + " Hwnd:0 json:" + kMinimise + " len:13\n");
-    EXPECT_EQ(link.searches, 1);
-    EXPECT_TRUE(link.sent.empty());
+    EXPECT_EQ(link.offered.size(), 1u);
+    EXPECT_EQ(link.waits, 0);
+}
+
+TEST(PageCallHandler, TakenByAWindowWithoutIdTracesHandleZeroAndWaits) {
+    RecordingHostLink link;
+    link.takers = {HostWindowId{0}};
+    const Outcome outcome = CallOnce(link, "b2c", 1, kMinimise);
+    EXPECT_EQ(outcome.trace, "Pid:" + Pid() + " Hwnd:0 json:" + kMinimise + " len:13\n");
+    EXPECT_EQ(link.waits, 1);
 }
 
 TEST(PageCallHandler, TextWithZeroCharacterIsTracedWithItsWholeLengthAndSentUpToTheZero) {
     RecordingHostLink link;
-    link.hosts = {0x400002};
+    link.takers = {0x400002};
     const std::string text = kMinimise + std::string(1, '\0') + "tail";
     const Outcome outcome = CallOnce(link, "b2c", 1, text);
     EXPECT_TRUE(outcome.result);
     EXPECT_EQ(outcome.trace, "Pid:" + Pid() + " Hwnd:400002 json:" + kMinimise + " len:18\n");
-    ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(link.sent[0].block, Bytes(kMinimise));
-}
-
-TEST(PageCallHandler, HostGoneDuringTheSendPassesTheMessageToAnotherShownHost) {
-    RecordingHostLink link;
-    link.hosts = {0x600001, 0x800001};
-    link.sendResults = {HostSendResult::HostGone};
-    const Outcome outcome = CallOnce(link, "b2c", 1, kMinimise);
-    EXPECT_TRUE(outcome.result);
-    EXPECT_EQ(outcome.trace, "Pid:" + Pid() + " Hwnd:600001 json:" + kMinimise + " len:13\n" +
-                                 "Pid:" + Pid() + " Hwnd:800001 json:" + kMinimise + " len:13\n");
-    ASSERT_EQ(link.sent.size(), 2u);
-    EXPECT_EQ(link.sent[0].host, 0x600001u);
-    EXPECT_EQ(link.sent[1].host, 0x800001u);
-    EXPECT_EQ(link.sent[1].block, Bytes(kMinimise));
-}
-
-TEST(PageCallHandler, HostGoneWithNoOtherHostEndsAfterOneSearchMore) {
-    RecordingHostLink link;
-    link.hosts = {0x600001};
-    link.sendResults = {HostSendResult::HostGone};
-    const Outcome outcome = CallOnce(link, "b2c", 1, kMinimise);
-    EXPECT_TRUE(outcome.result);
-    EXPECT_EQ(link.searches, 2);
-    EXPECT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(outcome.trace, "Pid:" + Pid() + " Hwnd:600001 json:" + kMinimise + " len:13\n");
-}
-
-TEST(PageCallHandler, FailedSendIsNotRepeated) {
-    RecordingHostLink link;
-    link.hosts = {0x600001, 0x800001};
-    link.sendResults = {HostSendResult::Failed};
-    EXPECT_TRUE(CallOnce(link, "b2c", 1, kMinimise).result);
-    EXPECT_EQ(link.searches, 1);
-    EXPECT_EQ(link.sent.size(), 1u);
+    ASSERT_EQ(link.offered.size(), 1u);
+    EXPECT_EQ(link.offered[0].block, Bytes(kMinimise));
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(TopLevelWindowsTest, FindsShownHiddenAndMinimisedWindowsByWholeTitleIgnor
     EXPECT_TRUE(FindTopLevelWindows(search, title + "x").empty());
 }
 
-TEST_F(TopLevelWindowsTest, ListsTopmostFirstAndTheShownSearchSkipsDisabledAndHidden) {
+TEST_F(TopLevelWindowsTest, ListsTopmostFirstAndTheShownSearchSkipsGoneAndHidden) {
     const Window lower = Make(title);
     const Window upper = Make(title);
     const Window hidden = Make(title);
@@ -101,18 +101,13 @@ TEST_F(TopLevelWindowsTest, ListsTopmostFirstAndTheShownSearchSkipsDisabledAndHi
     ASSERT_TRUE(WaitUntil([&] { return indexOf(upper) < indexOf(lower); }));
     EXPECT_EQ(FindShownTopLevelWindow(search, title), upper);
 
-    const long one = 1;
-    XChangeProperty(owner, upper, XInternAtom(owner, kDisabledProperty, False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&one), 1);
+    XDestroyWindow(owner, upper);
     XSync(owner, False);
-    EXPECT_FALSE(IsTopLevelWindowEnabled(search, upper));
-    EXPECT_TRUE(IsTopLevelWindowEnabled(search, lower));
+    EXPECT_FALSE(IsTopLevelWindowAlive(search, upper));
     EXPECT_EQ(FindShownTopLevelWindow(search, title), lower);
-
     XDestroyWindow(owner, lower);
     XSync(owner, False);
-    EXPECT_FALSE(IsTopLevelWindowAlive(search, lower));
-    EXPECT_EQ(FindShownTopLevelWindow(search, title), None);  // only disabled and hidden left
+    EXPECT_EQ(FindShownTopLevelWindow(search, title), None);  // only the hidden one left
     (void)hidden;
 }
 
