@@ -21,7 +21,7 @@ const std::map<std::string, std::set<std::string>> kAllowedIncludes = {
     {"platform", {"base"}},
     {"protocol", {"base", "platform"}},
     {"host/geometry", {"base"}},
-    {"host/browser", {"base"}},
+    {"host/browser", {"base", "protocol"}},
     {"host/net", {"base"}},
     {"host/respack", {"base"}},
     {"host/recovery", {"base"}},
