@@ -126,6 +126,11 @@ std::optional<std::string> Unusable(const PageFigures& figures) {
     return std::nullopt;
 }
 
+// The name under which runs keep one of their figures for the summary.
+std::string FigureName(const std::string& kind, int crowd, const std::string& figure) {
+    return kind + "/" + std::to_string(crowd) + "/" + figure;
+}
+
 void Record(benchmark::State& state, const std::string& kind, int crowd,
             const PageFigures& figures) {
     state.SetIterationTime(figures["median"] / 1e6);
@@ -136,7 +141,8 @@ void Record(benchmark::State& state, const std::string& kind, int crowd,
     state.counters["mean_us"] = figures["mean"];
     state.counters["over_1ms"] = figures["over_1ms"];
     state.counters["clock_step_us"] = figures["step"];
-    KeepFigure(kind + "/" + std::to_string(crowd), figures["median"]);
+    for (const char* figure : {"median", "p99"})
+        KeepFigure(FigureName(kind, crowd, figure), figures[figure]);
 }
 
 // The end of the host's trace, for an error message.
@@ -161,8 +167,9 @@ void StopHost(Display* display, HostProcess& host) {
     WaitUntil([&] { return std::none_of(web.begin(), web.end(), ProcessAlive); }, kDeadlineMs);
 }
 
-// The product: the real host's console page calls b2c, which goes to the host
-// window and back over the display.
+// The product: the real host's console page calls b2c, which goes from the web
+// extension over its web process's private channel to the host's main loop and
+// back.
 void ProductRoundTrip(benchmark::State& state, int crowdSize) {
     TestDisplay display;
     const std::string page = TimedCallsPage("b2c(message);");
@@ -173,7 +180,7 @@ void ProductRoundTrip(benchmark::State& state, int crowdSize) {
         HostProcess host(VARNHOLT_E2E_EXE);
         host.Start({"VARNHOLT_INTRANET_URL=" + console.Url(),
                     "VARNHOLT_PUBLIC_URL=" + LoopbackUrl(down.port())});
-        // Calls made before the window is shown would find no host.
+        // The host takes no call before its window is shown.
         if (WaitForHostWindow(display, kDeadlineMs) == 0) {
             StopHost(display, host);
             state.SkipWithError(("host window not shown: " + TraceTail(host)).c_str());
@@ -226,19 +233,26 @@ void ReferenceRoundTrip(benchmark::State& state, int crowdSize) {
     }
 }
 
+// The median over all runs of each benchmark's per-call median and p99, and the
+// ratios that the targets are set on.
 void PrintSummary() {
-    std::printf("\nMedians over the runs (µs) and ratios\n");
+    std::printf("\nOver all runs, the median of each figure (µs), and ratios\n");
+    std::printf(
+        "  windows  b2c median  b2c p99  script median  script p99"
+        "  b2c/script  b2c p99/median\n");
     for (const int crowd : kCrowdSizes) {
-        const auto product = KeptMedian("product/" + std::to_string(crowd));
-        const auto reference = KeptMedian("reference/" + std::to_string(crowd));
-        if (product && reference)
-            std::printf("  %3d windows: b2c %7.1f  script message %7.1f  b2c/script message %.2f\n",
-                        crowd, *product, *reference, *product / *reference);
+        const auto median = KeptMedian(FigureName("product", crowd, "median"));
+        const auto p99 = KeptMedian(FigureName("product", crowd, "p99"));
+        const auto reference = KeptMedian(FigureName("reference", crowd, "median"));
+        const auto referenceP99 = KeptMedian(FigureName("reference", crowd, "p99"));
+        if (median && p99 && reference && referenceP99)
+            std::printf("  %7d  %10.1f  %7.1f  %13.1f  %10.1f  %10.2f  %14.2f\n", crowd, *median,
+                        *p99, *reference, *referenceP99, *median / *reference, *p99 / *median);
     }
-    const auto quiet = KeptMedian("product/0");
-    const auto busy = KeptMedian("product/300");
+    const auto quiet = KeptMedian(FigureName("product", 0, "median"));
+    const auto busy = KeptMedian(FigureName("product", 300, "median"));
     if (quiet && busy)
-        std::printf("  b2c with 300 windows / b2c on a quiet desktop: %.2f\n", *busy / *quiet);
+        std::printf("  b2c median with 300 windows / with 0 windows: %.2f\n", *busy / *quiet);
 }
 
 }  // namespace

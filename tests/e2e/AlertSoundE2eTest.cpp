@@ -20,13 +20,6 @@ protected:
         ASSERT_NE(window, 0u) << host->Trace();
     }
     bool Streaming() const { return !pulse->SinkInputs().empty(); }
-    int Count(const std::string& text) const {
-        const std::string trace = host->Trace();
-        int n = 0;
-        for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1))
-            ++n;
-        return n;
-    }
 };
 
 TEST_F(AlertSoundE2eTest, TheAlertPlaysToItsEndWhileOtherConsoleFramesAndPopUpsGo) {
@@ -56,7 +49,8 @@ TEST_F(AlertSoundE2eTest, TheAlertPlaysToItsEndWhileOtherConsoleFramesAndPopUpsG
     int frames = 0;
     for (const std::string& request : intranet->Requests()) frames += request == "/report?frame";
     EXPECT_EQ(frames, 2);
-    EXPECT_GT(seconds, 2.5) << "the alert stopped early";
+    EXPECT_GT(seconds, 2.5) << "the alert stopped early, after " << seconds << " s\n"
+                            << host->Trace();
 }
 
 TEST_F(AlertSoundE2eTest, AfterTheSoundServerRestartsTheNextAlertIsHeard) {
@@ -72,13 +66,13 @@ TEST_F(AlertSoundE2eTest, AfterTheSoundServerRestartsTheNextAlertIsHeard) {
     intranet->Release("down");
     ASSERT_TRUE(host->WaitForTrace("failed: ")) << host->Trace();
     intranet->Release("down-again");
-    ASSERT_TRUE(Eventually([&] { return Count("json:{\"m\":10000,\"s\":3}") == 3; }));
+    ASSERT_TRUE(Eventually([&] { return host->TraceCount("json:{\"m\":10000,\"s\":3}") == 3; }));
 
     ASSERT_TRUE(pulse->Start()) << pulse->Log();
     intranet->Release("back");
     EXPECT_TRUE(Eventually([&] { return Streaming(); })) << host->Trace();
     EXPECT_TRUE(host->WaitForTrace("freshorder.mp3 plays again\n")) << host->Trace();
-    EXPECT_EQ(Count("freshorder.mp3 failed: "), 1) << host->Trace();
+    EXPECT_EQ(host->TraceCount("freshorder.mp3 failed: "), 1) << host->Trace();
 }
 
 }  // namespace

@@ -16,16 +16,7 @@ std::string Send(const std::string& json, const std::string& tag) {
     return "b2c('" + json + "'); fetch('/report?" + tag + "');";
 }
 
-class BridgeE2eTest : public ConsolePageE2eTest {
-protected:
-    int Count(const std::string& text) {
-        const std::string trace = host->Trace();
-        int n = 0;
-        for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1))
-            ++n;
-        return n;
-    }
-};
+class BridgeE2eTest : public ConsolePageE2eTest {};
 
 TEST_F(BridgeE2eTest, MinimiseReachesTheHostWindowWithTracesOnBothSides) {
     StartWithPage(Send(R"({"m":1,"s":3})", "sent"));
@@ -76,8 +67,8 @@ TEST_F(BridgeE2eTest, BadCallsReturnUndefinedWithoutThrowingOrTracing) {
         "  catch (e) { results.push('threw'); } });"
         "fetch('/report?' + results.join(','));");
     ASSERT_TRUE(Reported("undefined,undefined,undefined,undefined,undefined")) << host->Trace();
-    EXPECT_EQ(Count("Pid:"), 0) << host->Trace();
-    EXPECT_EQ(Count("json:"), 0) << host->Trace();
+    EXPECT_EQ(host->TraceCount("Pid:"), 0) << host->Trace();
+    EXPECT_EQ(host->TraceCount("json:"), 0) << host->Trace();
 }
 
 TEST_F(BridgeE2eTest, ALongMessageIsCutTo255BytesAndTheHostRejectsIt) {

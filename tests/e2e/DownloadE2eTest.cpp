@@ -49,13 +49,6 @@ protected:
             contents[name] = ReadFile(folders.downloads + "/" + name);
         return contents;
     }
-    int TraceCount(const std::string& text) const {
-        const std::string trace = host->Trace();
-        int count = 0;
-        for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1))
-            ++count;
-        return count;
-    }
 };
 
 struct DownloadCase {
@@ -89,7 +82,7 @@ TEST_P(DownloadNamesE2eTest, EachDownloadGetsAFreeNameAndNothingElseChanges) {
 
     for (int click = 1; click <= c.clicks; ++click) {
         ClickPage();
-        ASSERT_TRUE(Eventually([&] { return TraceCount("Download finished: ") == click; }))
+        ASSERT_TRUE(Eventually([&] { return host->TraceCount("Download finished: ") == click; }))
             << host->Trace();
     }
     EXPECT_EQ(Downloads(), c.expected) << host->Trace();

@@ -66,6 +66,14 @@ std::string HostProcess::Trace() const {
     return ReadFile(m_dir / "trace.txt");
 }
 
+int HostProcess::TraceCount(const std::string& text) const {
+    const std::string trace = Trace();
+    int count = 0;
+    for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1))
+        ++count;
+    return count;
+}
+
 bool HostProcess::WaitForTrace(const std::string& text, int timeoutMs) const {
     return WaitUntil([&] { return Trace().find(text) != std::string::npos; }, timeoutMs);
 }

@@ -25,6 +25,8 @@ public:
     pid_t Start(const std::vector<std::string>& environment = {}, bool closeStandardError = false);
     const std::string& Folder() const { return m_dir.path(); }
     std::string Trace() const;
+    // How often `text` occurs in the trace so far.
+    int TraceCount(const std::string& text) const;
     // Waits until the trace holds `text`.
     bool WaitForTrace(const std::string& text, int timeoutMs = 30000) const;
     // Waits for the process to end; its wait status, or -1 on time-out.
