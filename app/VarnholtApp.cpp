@@ -1,19 +1,17 @@
 #include "app/VarnholtApp.h"
 
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "app/HostClaim.h"
 #include "app/InstanceGuard.h"
 #include "base/DebugTrace.h"
 #include "base/TraceText.h"
 #include "host/VarnholtDlg.h"
-#include "platform/HostSelection.h"
 #include "platform/ProcessInfo.h"
-#include "protocol/HostWindowTitle.h"
 
 CVarnholtApp& CVarnholtApp::Instance() {
     static CVarnholtApp theApp;
@@ -21,7 +19,11 @@ CVarnholtApp& CVarnholtApp::Instance() {
 }
 
 CVarnholtApp::CVarnholtApp() = default;
-CVarnholtApp::~CVarnholtApp() = default;
+
+CVarnholtApp::~CVarnholtApp() {
+    m_claim.reset();
+    if (m_application != nullptr) g_object_unref(m_application);
+}
 
 void CVarnholtApp::RunInstanceGuard() {
     std::string own, parent;
@@ -31,29 +33,31 @@ void CVarnholtApp::RunInstanceGuard() {
     // Paths are whatever the file system holds; traced escaped, one line each.
     const std::string ownText = TraceText(own), parentText = TraceText(parent);
     DebugTrace("Me:%s;Father:%s\n", ownText.c_str(), parentText.c_str());
-    m_claim = std::make_unique<HostSelection>();
-    const auto anotherHostRuns = [this] {
-        return m_claim->Take() == HostSelection::Claim::HeldByAnother;
-    };
-    if (!InstanceGuardPasses(own, parent, anotherHostRuns)) {
-        m_claim->BringOwnerForward(kHostWindowTitle);
+    m_application = gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS);
+    m_claim = std::make_unique<CHostClaim>(G_APPLICATION(m_application));
+    if (!InstanceGuardPasses(own, parent, [this] { return m_claim->HeldByAnother(); })) {
+        m_claim->HandOver();
         DebugTrace("EXIT Me:%s;Father:%s\n", ownText.c_str(), parentText.c_str());
         exit(0);
+    }
+    // A copy the guard let pass without a claim, or one that runs without a
+    // session bus, is an application of its own that takes no bus name.
+    if (!g_application_get_is_registered(G_APPLICATION(m_application))) {
+        g_application_set_flags(G_APPLICATION(m_application), G_APPLICATION_NON_UNIQUE);
+        g_application_register(G_APPLICATION(m_application), nullptr, nullptr);
     }
 }
 
 bool CVarnholtApp::InitInstance(const ServiceEndpoints& endpoints) {
-    // Runs before the toolkit opens its display, so a second copy ends without
-    // any window of its own.
-    RunInstanceGuard();
-
-    // The window search, the copy-data transport and the frame all speak X11.
-    gdk_set_allowed_backends("x11");
+    // The toolkit chooses the display (Wayland, else X11; GDK_BACKEND
+    // decides otherwise). Opening it makes no window, so a second copy still
+    // ends without one.
     if (!gtk_init_check(nullptr, nullptr)) {
-        DebugTrace("varnholt: cannot open the X display\n");
+        DebugTrace("varnholt: cannot open a display\n");
         m_exitCode = 1;
         return false;
     }
+    RunInstanceGuard();
 
     GdkMonitor* primary = gdk_display_get_primary_monitor(gdk_display_get_default());
     if (primary == nullptr) primary = gdk_display_get_monitor(gdk_display_get_default(), 0);
@@ -64,11 +68,13 @@ bool CVarnholtApp::InitInstance(const ServiceEndpoints& endpoints) {
 
     {
         CVarnholtDlg dlg(endpoints, m_nScreenWidth, m_nScreenHeight);
-        // The claim names the main window, so the bridge finds it without a search.
-        dlg.OnWindowCreated([this](unsigned long window) {
-            if (m_claim) m_claim->PublishHostWindow(window);
-        });
-        dlg.DoModal();
+        dlg.OnWindowCreated([this](GtkWidget* window) { m_claim->PublishMainWindow(window); });
+        // A later start handed its activation over: the console comes forward.
+        const gulong activated = g_signal_connect_swapped(
+            m_application, "activate", G_CALLBACK(+[](CVarnholtDlg* shown) { shown->Present(); }),
+            &dlg);
+        dlg.DoModal(m_application);
+        g_signal_handler_disconnect(m_application, activated);
     }
     return false;
 }

@@ -4,9 +4,10 @@
 
 #include "host/ServiceEndpoints.h"
 
-class HostSelection;
+class CHostClaim;
+typedef struct _GtkApplication GtkApplication;
 
-// The process's start-up: the instance guard, the toolkit, the screen size, the
+// The process's start-up: the toolkit, the instance guard, the screen size, the
 // host window run until it closes, then the clean-up.
 class CVarnholtApp {
 public:
@@ -26,6 +27,7 @@ private:
     ~CVarnholtApp();
     void RunInstanceGuard();
     int m_exitCode = 0;
-    // Held until the process ends: the display-wide mark that this host runs.
-    std::unique_ptr<HostSelection> m_claim;
+    GtkApplication* m_application = nullptr;
+    // Held until the process ends: the mark that this host runs.
+    std::unique_ptr<CHostClaim> m_claim;
 };

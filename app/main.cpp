@@ -1,3 +1,4 @@
+#include <gdk/gdk.h>
 #include <glib.h>
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Endpoints.h"
+#include "app/HostClaim.h"
 #include "app/VarnholtApp.h"
 #include "platform/StandardStreams.h"
 
@@ -34,9 +36,11 @@ int main(int argc, char** argv) {
             return 2;
         case CommandLineAction::Run: break;
     }
-    // The window's WM_CLASS, which the desktop entry's StartupWMClass names,
-    // must not follow the name the executable was started under.
-    g_set_prgname("varnholt");
+    // The window's class and Wayland app id, which the desktop entry's name and
+    // StartupWMClass match, must not follow the name the executable was
+    // started under.
+    g_set_prgname(kApplicationId);
+    gdk_set_program_class(kApplicationId);
     CVarnholtApp& app = CVarnholtApp::Instance();
     app.InitInstance(BuiltInEndpoints());
     return app.ExitInstance();

@@ -41,9 +41,11 @@ CVarnholtDlg::~CVarnholtDlg() {
     if (m_hIcon != nullptr) g_object_unref(m_hIcon);
 }
 
-void CVarnholtDlg::DoModal() {
+void CVarnholtDlg::DoModal(GtkApplication* application) {
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(m_window);
+    // Before the window is realised: its Wayland app id is the application's.
+    gtk_window_set_application(window, application);
     gtk_window_set_decorated(window, FALSE);
     gtk_widget_set_app_paintable(m_window, TRUE);
     gtk_widget_add_events(m_window, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
@@ -69,17 +71,30 @@ void CVarnholtDlg::DoModal() {
     g_signal_connect(m_window, "focus-in-event", G_CALLBACK(&CVarnholtDlg::OnFocusInSignal), this);
     g_signal_connect(m_window, "destroy", G_CALLBACK(&CVarnholtDlg::OnDestroySignal), this);
 
-    // The X window exists, hidden and untitled, before initialisation runs.
+    // The window exists, hidden and untitled, before initialisation runs.
     gtk_widget_realize(m_window);
     GdkWindow* gdkWindow = gtk_widget_get_window(m_window);
-    SetHostMark(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), m_strHostMark);
+    if (GDK_IS_X11_WINDOW(gdkWindow))
+        SetHostMark(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), m_strHostMark);
     m_channels = std::make_unique<CBridgeChannels>(
         [this] { return TakeBridgeMessage(); },
         [this](const CopyDataEnvelope& envelope) { return long{OnCopyData(envelope)}; });
-    if (m_onWindowCreated) m_onWindowCreated(GDK_WINDOW_XID(gdkWindow));
+    if (m_onWindowCreated) m_onWindowCreated(m_window);
     OnInitDialog();
     gtk_widget_show_all(m_window);
     gtk_main();
+}
+
+void CVarnholtDlg::Present() {
+    if (m_window == nullptr) return;
+    GtkWindow* window = GTK_WINDOW(m_window);
+    gtk_window_deiconify(window);
+    GdkWindow* gdkWindow = gtk_widget_get_window(m_window);
+    // X11 window managers refuse focus to a request without a recent time.
+    if (gdkWindow != nullptr && GDK_IS_X11_WINDOW(gdkWindow))
+        gtk_window_present_with_time(window, gdk_x11_get_server_time(gdkWindow));
+    else
+        gtk_window_present(window);
 }
 
 bool CVarnholtDlg::OnInitDialog() {
@@ -105,10 +120,8 @@ bool CVarnholtDlg::OnInitDialog() {
     m_clientHeight = m_rcWindow.Height() - 2 * kSystemBorder;
 
     m_client = std::make_shared<CSimpleClient>();
-    m_notifications = std::make_unique<CDesktopNotifications>(kHostWindowTitle, [this] {
-        gtk_window_present_with_time(GTK_WINDOW(m_window),
-                                     gdk_x11_get_server_time(gtk_widget_get_window(m_window)));
-    });
+    m_notifications =
+        std::make_unique<CDesktopNotifications>(kHostWindowTitle, [this] { Present(); });
     m_client->OnEveryView([this](WebKitWebView* view) {
         DecideNotificationPermissions(view, [endpoints = m_endpoints](const std::string& page) {
             return MayShowNotifications(page, endpoints);

@@ -36,14 +36,19 @@ public:
     CVarnholtDlg(const CVarnholtDlg&) = delete;
     CVarnholtDlg& operator=(const CVarnholtDlg&) = delete;
 
-    // Creates the window (hidden), runs OnInitDialog, shows it and runs the main
-    // loop until the window is destroyed.
-    void DoModal();
+    // Creates the window (hidden) as a window of `application`, runs
+    // OnInitDialog, shows it and runs the main loop until the window is
+    // destroyed.
+    void DoModal(GtkApplication* application);
 
-    // Called with the X window id once the window exists, before it is shown.
-    void OnWindowCreated(std::function<void(unsigned long window)> callback) {
+    // Called with the window once it exists, before it is shown.
+    void OnWindowCreated(std::function<void(GtkWidget* window)> callback) {
         m_onWindowCreated = std::move(callback);
     }
+
+    // Shows the window, out of the taskbar if minimised, raised and focused,
+    // as far as the window system lets a program do that.
+    void Present();
 
     int m_nInitWidth = 0;
     int m_nInitHeight = 0;
@@ -107,7 +112,7 @@ private:
     std::string m_strHostMark;
     // False while the About box runs modally.
     bool m_bEnabled = true;
-    std::function<void(unsigned long)> m_onWindowCreated;
+    std::function<void(GtkWidget*)> m_onWindowCreated;
     std::unique_ptr<CWindowMenu> m_menu;
     GdkWindowState m_state = GdkWindowState(0);
     guint m_timer = 0;

@@ -105,7 +105,7 @@ TEST(CommandLineRun, AnswersWithoutADisplayAndTouchesNothing) {
     // Without arguments it goes on to open the display, and says it has none.
     const Outcome bare = RunHost(dir, exe, {});
     EXPECT_EQ(bare.status, 1) << bare.err;
-    EXPECT_NE(bare.err.find("cannot open the X display"), std::string::npos) << bare.err;
+    EXPECT_NE(bare.err.find("cannot open a display"), std::string::npos) << bare.err;
 }
 
 TEST(CommandLineRun, AnAnswerThatCannotBeWrittenIsAFailure) {
