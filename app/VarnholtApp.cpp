@@ -69,10 +69,14 @@ bool CVarnholtApp::InitInstance(const ServiceEndpoints& endpoints) {
     {
         CVarnholtDlg dlg(endpoints, m_nScreenWidth, m_nScreenHeight);
         dlg.OnWindowCreated([this](GtkWidget* window) { m_claim->PublishMainWindow(window); });
-        // A later start handed its activation over: the console comes forward.
-        const gulong activated = g_signal_connect_swapped(
-            m_application, "activate", G_CALLBACK(+[](CVarnholtDlg* shown) { shown->Present(); }),
-            &dlg);
+        // A later start handed its activation over: the console comes forward
+        // and the launcher's start-up sequence, whose id came with it, ends.
+        const gulong activated = g_signal_connect_swapped(m_application, "activate",
+                                                          G_CALLBACK(+[](CVarnholtDlg* shown) {
+                                                              shown->Present();
+                                                              gdk_notify_startup_complete();
+                                                          }),
+                                                          &dlg);
         dlg.DoModal(m_application);
         g_signal_handler_disconnect(m_application, activated);
     }

@@ -143,7 +143,7 @@ release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' \
 [ "$release" = "$version" ] || fail "the AppStream data's newest release is $release, not $version"
 
 # --- Validators ------------------------------------------------------------
-desktop="$pkgroot/usr/share/applications/varnholt.desktop"
+desktop="$pkgroot/usr/share/applications/io.github.varnholt.Console.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$pkgroot/usr/share/metainfo/io.github.varnholt.Console.metainfo.xml" ||
     fail "appstreamcli validate"

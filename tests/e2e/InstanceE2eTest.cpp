@@ -3,8 +3,13 @@
 #include <X11/Xatom.h>
 #include <sys/wait.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/TopLevelWindows.h"
 #include "protocol/HostWindowTitle.h"
+#include "tests/e2e/NotificationService.h"
 
 namespace {
 
@@ -61,6 +66,69 @@ TEST_F(HostE2eTest, ASecondStartBringsTheMinimisedConsoleForward) {
                ActiveWindow(display) == window;
     }));
     EXPECT_TRUE(host->Running());
+}
+
+// Start-up notification messages on the root window, put together from their
+// 20-byte pieces, as a launcher's taskbar reads them.
+class StartupMessages {
+public:
+    explicit StartupMessages(Display* display) : m_display(display) {
+        XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+        m_begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
+        m_more = XInternAtom(display, "_NET_STARTUP_INFO", False);
+    }
+    // True once a message of `kind` ("new", "change", "remove") named `id`.
+    bool Seen(const std::string& kind, const std::string& id) {
+        XEvent event;
+        while (XCheckTypedEvent(m_display, ClientMessage, &event)) {
+            const Atom type = event.xclient.message_type;
+            if (type != m_begin && type != m_more) continue;
+            if (type == m_begin) m_partial.clear();
+            const char* bytes = event.xclient.data.b;
+            const std::string piece(bytes, strnlen(bytes, 20));
+            m_partial += piece;
+            if (piece.size() < 20) m_complete.push_back(m_partial);
+        }
+        for (const std::string& complete : m_complete)
+            if (complete.rfind(kind + ":", 0) == 0 && complete.find(id) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    Display* m_display;
+    Atom m_begin = 0, m_more = 0;
+    std::string m_partial;
+    std::vector<std::string> m_complete;
+};
+
+TEST_F(HostE2eTest, OnTheSessionBusASecondStartHandsItsLaunchToTheRunningConsole) {
+    NotificationService bus(/*serve=*/false);
+    StartPublic();
+    publicServer->Serve("/", ColourPage("#2060c0", "b2c('{\"m\":1,\"s\":3}');"));
+    const Window window = StartHost({bus.Environment()});
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }))
+        << host->Trace();
+
+    // As a launcher starts it from the menu: with a start-up id to complete.
+    StartupMessages messages(display);
+    const std::string id = "vh-launch-" + std::to_string(getpid()) + "_TIME0";
+    HostProcess second(VARNHOLT_E2E_EXE);
+    std::vector<std::string> environment = EndpointEnvironment();
+    environment.push_back(bus.Environment());
+    environment.push_back("DESKTOP_STARTUP_ID=" + id);
+    second.Start(environment);
+    EXPECT_TRUE(EndedWithZero(second.WaitForExit())) << second.Trace();
+    EXPECT_NE(second.Trace().find("EXIT Me:"), std::string::npos) << second.Trace();
+    EXPECT_EQ(second.Trace().find("Session bus unusable"), std::string::npos) << second.Trace();
+    EXPECT_TRUE(Eventually([&] {
+        return !HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN") &&
+               ActiveWindow(display) == window;
+    }));
+    EXPECT_TRUE(Eventually([&] { return messages.Seen("remove", id); }));
+    EXPECT_TRUE(host->Running());
+    EXPECT_EQ(FindTopLevelWindows(display, kHostWindowTitle).size(), 1u);
 }
 
 }  // namespace
