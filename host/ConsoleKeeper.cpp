@@ -7,6 +7,7 @@
 #include "base/DebugTrace.h"
 #include "base/TraceText.h"
 #include "host/StartupSteps.h"
+#include "host/recovery/ConsoleHealth.h"
 #include "host/recovery/ErrorPage.h"
 #include "protocol/BridgeOrigins.h"
 
@@ -69,6 +70,7 @@ CConsoleKeeper::CConsoleKeeper(WebKitWebView* view, const ServiceEndpoints& endp
 
 CConsoleKeeper::~CConsoleKeeper() {
     StopRetrying();
+    StopDeadline();
     if (m_view == nullptr) return;
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_object_remove_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
@@ -87,7 +89,9 @@ bool CConsoleKeeper::IsConsoleUrl(const char* uri) const {
 gboolean CConsoleKeeper::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                       gpointer self) {
     auto* keeper = static_cast<CConsoleKeeper*>(self);
-    if (!keeper->IsConsoleUrl(uri) || !MeansUnreachable(error)) return FALSE;
+    keeper->StopDeadline();
+    if (!(keeper->m_loadAtConsole || keeper->IsConsoleUrl(uri)) || !MeansUnreachable(error))
+        return FALSE;
     keeper->m_loadFailed = true;
     keeper->ShowUnreachable(uri, error->message);
     return TRUE;
@@ -95,9 +99,28 @@ gboolean CConsoleKeeper::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* ur
 
 void CConsoleKeeper::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
     auto* keeper = static_cast<CConsoleKeeper*>(self);
-    if (event == WEBKIT_LOAD_STARTED) keeper->m_loadFailed = false;
+    if (event == WEBKIT_LOAD_STARTED) {
+        keeper->m_loadFailed = false;
+        keeper->m_loadAtConsole = keeper->IsConsoleUrl(webkit_web_view_get_uri(view));
+        keeper->StopDeadline();
+        if (keeper->m_loadAtConsole)
+            keeper->m_deadline =
+                g_timeout_add_seconds(kConsoleLoadDeadlineSeconds, &OnLoadDeadline, keeper);
+    }
     if (event != WEBKIT_LOAD_FINISHED || keeper->m_loadFailed) return;
+    keeper->StopDeadline();
     const char* uri = webkit_web_view_get_uri(view);
+    WebKitWebResource* page = webkit_web_view_get_main_resource(view);
+    WebKitURIResponse* response =
+        page != nullptr ? webkit_web_resource_get_response(page) : nullptr;
+    const int status =
+        response != nullptr ? static_cast<int>(webkit_uri_response_get_status_code(response)) : 0;
+    if (const auto problem =
+            ConsoleLoadProblem(keeper->m_loadAtConsole, status, uri != nullptr ? uri : "")) {
+        keeper->ShowUnreachable(uri != nullptr && *uri != '\0' ? uri : keeper->m_consoleUrl,
+                                *problem);
+        return;
+    }
     if (!keeper->IsConsoleUrl(uri)) return;
     keeper->m_consoleUrl = uri;
     if (keeper->m_unreachable) DebugTrace("Console back at %s\n", TraceText(uri).c_str());
@@ -159,6 +182,20 @@ void CConsoleKeeper::ShowUnreachable(const std::string& url, const std::string& 
     m_retryTimer = g_timeout_add_seconds(static_cast<guint>(seconds), &OnRetryTimer, this);
 }
 
+gboolean CConsoleKeeper::OnLoadDeadline(gpointer self) {
+    auto* keeper = static_cast<CConsoleKeeper*>(self);
+    keeper->m_deadline = 0;
+    if (keeper->m_view == nullptr) return G_SOURCE_REMOVE;
+    const char* uri = webkit_web_view_get_uri(keeper->m_view);
+    const std::string url = uri != nullptr && *uri != '\0' ? uri : keeper->m_consoleUrl;
+    // Stopping reports the load as cancelled, which is no failure of its own.
+    keeper->m_loadAtConsole = false;
+    webkit_web_view_stop_loading(keeper->m_view);
+    keeper->ShowUnreachable(
+        url, "控制台 " + std::to_string(kConsoleLoadDeadlineSeconds) + " 秒内没有应答");
+    return G_SOURCE_REMOVE;
+}
+
 gboolean CConsoleKeeper::OnRetryTimer(gpointer self) {
     auto* keeper = static_cast<CConsoleKeeper*>(self);
     keeper->m_retryTimer = 0;
@@ -190,6 +227,11 @@ void CConsoleKeeper::OnEndpointChosen(GObject*, GAsyncResult* result, gpointer s
     const std::string& url = StartUrl(keeper->m_endpoints, intranet);
     DebugTrace("Retrying %s\n", TraceText(url).c_str());
     if (keeper->m_view != nullptr) webkit_web_view_load_uri(keeper->m_view, url.c_str());
+}
+
+void CConsoleKeeper::StopDeadline() {
+    if (m_deadline != 0) g_source_remove(m_deadline);
+    m_deadline = 0;
 }
 
 void CConsoleKeeper::StopRetrying() {

@@ -11,7 +11,10 @@
 // Keeps the console on screen without the operator's help: a dead web process
 // is replaced by a reload (within a budget), and a console that cannot be
 // reached gets the host's own page, which retries with back-off. Every retry
-// chooses the endpoint again, so a console back on either one is found.
+// chooses the endpoint again, so a console back on either one is found. A
+// console load counts as failed by what happened to it (an engine error, a
+// 5xx answer, an empty page, no end within the deadline), judged by where it
+// started, not where its redirects led.
 class CConsoleKeeper {
 public:
     // `view` shows the console, which starts loading `startUrl`.
@@ -29,6 +32,7 @@ private:
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
     static gboolean OnRetryTimer(gpointer self);
+    static gboolean OnLoadDeadline(gpointer self);
     static void OnEndpointChosen(GObject*, GAsyncResult* result, gpointer self);
 
     bool IsConsoleUrl(const char* uri) const;
@@ -36,6 +40,7 @@ private:
     void ShowUnreachable(const std::string& url, const std::string& reason);
     void RetryNow();
     void StopRetrying();
+    void StopDeadline();
 
     WebKitWebView* m_view;  // weak: cleared when the view goes
     const ServiceEndpoints m_endpoints;
@@ -47,4 +52,7 @@ private:
     GCancellable* m_choice = nullptr;  // the endpoint choice under way
     bool m_loadFailed = false;
     bool m_unreachable = false;
+    // The load under way began at a console URL, wherever its redirects lead.
+    bool m_loadAtConsole = false;
+    guint m_deadline = 0;
 };

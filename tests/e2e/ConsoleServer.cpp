@@ -72,9 +72,20 @@ ConsoleServer::~ConsoleServer() {
 
 void ConsoleServer::Serve(const std::string& path, const std::string& html,
                           const std::string& header) {
+    ServeStatus(path, 200, html, header);
+}
+
+void ConsoleServer::ServeStatus(const std::string& path, int status, const std::string& html,
+                                const std::string& header) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pages[path] = html;
     m_headers[path] = header;
+    m_statuses[path] = status;
+}
+
+void ConsoleServer::HoldUntil(const std::string& path, const std::string& gate) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holds[path] = gate;
 }
 
 void ConsoleServer::ServeAttachment(const std::string& path, const std::string& fileName,
@@ -130,8 +141,16 @@ void ConsoleServer::Handle(int client) {
     const auto secondSpace = request.find(' ', firstSpace + 1);
     const std::string target = request.substr(firstSpace + 1, secondSpace - firstSpace - 1);
     const std::string path = target.substr(0, target.find('?'));
-    if (path == "/gate") {
-        const std::string gate = target.substr(path.size() + 1);
+    std::string gate;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto hold = m_holds.find(path);
+        if (path == "/gate")
+            gate = target.substr(path.size() + 1);
+        else if (hold != m_holds.end())
+            gate = hold->second;
+    }
+    if (!gate.empty()) {
         const auto deadline = std::chrono::steady_clock::now() + kGateDeadline;
         while (!m_stop && !Released(gate) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -140,6 +159,7 @@ void ConsoleServer::Handle(int client) {
     std::string extraHeaders;
     size_t length = 0;
     bool found = false;
+    int status = 200;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(target);
@@ -150,6 +170,7 @@ void ConsoleServer::Handle(int client) {
             body = page->second;
             found = true;
             if (!m_headers[path].empty()) extraHeaders = "\r\n" + m_headers[path];
+            status = m_statuses[path];
         }
         length = body.size();
         const auto attachment = m_attachments.find(path);
@@ -159,7 +180,11 @@ void ConsoleServer::Handle(int client) {
             if (attachment->second.cutShort) length *= 2;
         }
     }
-    const std::string response = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+    if (!found) status = 404;
+    const std::string response = "HTTP/1.1 " + std::to_string(status) +
+                                 (status == 200   ? " OK"
+                                  : status == 404 ? " Not Found"
+                                                  : " Status") +
                                  "\r\nContent-Type: " + ContentType(path) + extraHeaders +
                                  "\r\nCache-Control: no-store\r\nConnection: close\r\n"
                                  "Content-Length: " +

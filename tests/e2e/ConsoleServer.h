@@ -35,6 +35,13 @@ public:
     // Sent as text/html; a path ending in .js or .css as JavaScript or CSS.
     // `header` is one more response header line, such as a security policy.
     void Serve(const std::string& path, const std::string& html, const std::string& header = "");
+    // The same with another HTTP status (a 502 of a proxy, a 302 whose
+    // Location is `header`).
+    void ServeStatus(const std::string& path, int status, const std::string& html,
+                     const std::string& header = "");
+    // Requests for `path` get no answer until the gate `gate` is released: a
+    // console that accepts a request and does not answer.
+    void HoldUntil(const std::string& path, const std::string& gate);
     // Sent as an attachment named `fileName` (a download). `cutShort`: the
     // length header claims twice the body, and the connection ends after the
     // body, as one lost midway.
@@ -63,6 +70,8 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_pages;
     std::map<std::string, std::string> m_headers;
+    std::map<std::string, int> m_statuses;
+    std::map<std::string, std::string> m_holds;
     struct Attachment {
         std::string fileName;
         bool cutShort = false;

@@ -86,4 +86,50 @@ TEST_F(RecoveryE2eTest, AnUnreachableConsoleGetsTheHostsPageAndComesBackWithoutI
     EXPECT_TRUE(host->WaitForTrace("Console back at " + publicServer->Url())) << host->Trace();
 }
 
+TEST_F(RecoveryE2eTest, AProxysBadGatewayCountsAsUnreachableAndTheConsoleComesBack) {
+    StartIntranet();
+    intranet->ServeStatus("/", 502, "<p>Bad Gateway</p>");
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    EXPECT_TRUE(host->WaitForTrace("HTTP 502）; retry in 2 s\n")) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kErrorPageBackground; }));
+    // The backend is back behind the proxy.
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
+    EXPECT_TRUE(host->WaitForTrace("Console back at " + intranet->Url())) << host->Trace();
+}
+
+TEST_F(RecoveryE2eTest, AConsoleThatNeverAnswersGetsTheHostsPageAfterTheDeadline) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    intranet->HoldUntil("/", "answer");
+    const auto started = Clock::now();
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(
+        WaitUntil([&] { return host->Trace().find("秒内没有应答") != std::string::npos; }, 90000))
+        << host->Trace();
+    std::printf("the host's page came %.1f s after the start\n",
+                std::chrono::duration<double>(Clock::now() - started).count());
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kErrorPageBackground; }));
+    intranet->Release("answer");
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; })) << host->Trace();
+    EXPECT_TRUE(host->WaitForTrace("Console back at " + intranet->Url())) << host->Trace();
+}
+
+TEST_F(RecoveryE2eTest, ARedirectToASignInHostThatIsDownIsTheConsolesFailure) {
+    StartIntranet();
+    // The console sends the operator to a sign-in host of another origin, down.
+    RefusingPort signIn;
+    intranet->ServeStatus("/", 302, "", "Location: " + LoopbackUrl(signIn.port()) + "/login");
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    EXPECT_TRUE(host->WaitForTrace("Console unreachable at " + LoopbackUrl(signIn.port())))
+        << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kErrorPageBackground; }));
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; })) << host->Trace();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/recovery/ConsoleHealth.h"
 #include "host/recovery/ErrorPage.h"
 #include "host/recovery/RetrySchedule.h"
 
@@ -12,6 +13,41 @@ TEST(RetryDelay, DoublesFromTwoSecondsAndStaysAtThirty) {
     for (int attempt = 0; attempt < 7; ++attempt)
         EXPECT_EQ(RetryDelaySeconds(attempt), expected[attempt]) << attempt;
     EXPECT_EQ(RetryDelaySeconds(1000000), 30);
+}
+
+TEST(ConsoleLoadProblem, FiveHundredsAndEmptyEndsAreFailuresOfTheConsole) {
+    struct Case {
+        bool startedAtConsole;
+        int status;
+        const char* finalUri;
+        const char* problem;  // a word the reason holds; null when the console is there
+    };
+    const Case cases[] = {
+        {true, 200, "http://h:7511/", nullptr},
+        {true, 502, "http://h:7511/", "HTTP 502"},
+        {true, 503, "http://h:7511/", "HTTP 503"},
+        {true, 504, "https://sso.example/login", "HTTP 504"},  // judged by where it started
+        {true, 500, "http://h:7511/", "HTTP 500"},
+        {true, 599, "http://h:7511/", "HTTP 599"},
+        {true, 600, "http://h:7511/", nullptr},
+        {true, 404, "http://h:7511/", nullptr},  // the console's own answer
+        {true, 401, "http://h:7511/", nullptr},
+        {true, 200, "about:blank", "为空"},
+        {true, 200, "", "为空"},
+        {true, 0, "file:///x", nullptr},
+        {false, 502, "https://elsewhere.example/", nullptr},  // a page the operator went to
+        {false, 200, "about:blank", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> problem =
+            ConsoleLoadProblem(c.startedAtConsole, c.status, c.finalUri);
+        if (c.problem == nullptr) {
+            EXPECT_FALSE(problem) << c.status << " " << c.finalUri << ": " << *problem;
+        } else {
+            ASSERT_TRUE(problem) << c.status << " " << c.finalUri;
+            EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+        }
+    }
 }
 
 TEST(ReloadBudget, AllowsThreeReloadsInAnyMinute) {
