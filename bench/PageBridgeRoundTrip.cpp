@@ -151,12 +151,6 @@ std::string TraceTail(const HostProcess& host) {
     return trace.size() > 2000 ? "..." + trace.substr(trace.size() - 2000) : trace;
 }
 
-int Occurrences(const std::string& text, const std::string& piece) {
-    int n = 0;
-    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
-}
-
 // Kills the host and waits until its window and its web processes are gone,
 // so that the next run starts on a quiet desktop.
 void StopHost(Display* display, HostProcess& host) {
@@ -198,8 +192,8 @@ void ProductRoundTrip(benchmark::State& state, int crowdSize) {
             break;
         }
         // Every call reached the host window: the host traced each one.
-        const int received = Occurrences(
-            host.Trace(), "pid:" + std::to_string(host.Pid()) + " json:" + kMessage + "\n");
+        const int received =
+            host.TraceCount("pid:" + std::to_string(host.Pid()) + " json:" + kMessage + "\n");
         if (received != kWarmUpCalls + kTimedCalls) {
             state.SkipWithError(
                 ("the host received " + std::to_string(received) + " calls").c_str());
