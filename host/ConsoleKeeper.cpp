@@ -71,6 +71,7 @@ CConsoleKeeper::CConsoleKeeper(WebKitWebView* view, const ServiceEndpoints& endp
 CConsoleKeeper::~CConsoleKeeper() {
     StopRetrying();
     StopDeadline();
+    StopStableTimer();
     if (m_view == nullptr) return;
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_object_remove_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
@@ -125,8 +126,12 @@ void CConsoleKeeper::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, g
     keeper->m_consoleUrl = uri;
     if (keeper->m_unreachable) DebugTrace("Console back at %s\n", TraceText(uri).c_str());
     keeper->m_unreachable = false;
-    keeper->m_attempt = 0;
     keeper->StopRetrying();
+    // The back-off starts again only once the console has stayed up as long
+    // as the reload budget looks back.
+    keeper->StopStableTimer();
+    keeper->m_stable = g_timeout_add(static_cast<guint>(ReloadBudget::kWindowMs),
+                                     &CConsoleKeeper::OnStable, keeper);
 }
 
 void CConsoleKeeper::OnWebProcessTerminated(WebKitWebView* view,
@@ -136,14 +141,18 @@ void CConsoleKeeper::OnWebProcessTerminated(WebKitWebView* view,
     // The host ends its own web processes only when it closes.
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     const char* why = TerminationText(reason);
-    if (keeper->m_unreachable) {
-        DebugTrace("Web process %s\n", why);
-        keeper->RetryNow();
-        return;
-    }
+    // The console did not stay up, whenever it went.
+    keeper->StopStableTimer();
     const char* current = webkit_web_view_get_uri(view);
-    if (keeper->IsConsoleUrl(current)) keeper->m_consoleUrl = current;
+    if (!keeper->m_unreachable && keeper->IsConsoleUrl(current)) keeper->m_consoleUrl = current;
+    // Every reload after a death counts, whatever was on screen: a process
+    // that dies while loading or on the host's own page must not loop either.
     if (keeper->m_reloads.Allow(g_get_monotonic_time() / 1000)) {
+        if (keeper->m_unreachable) {
+            DebugTrace("Web process %s; retrying\n", why);
+            keeper->RetryNow();
+            return;
+        }
         DebugTrace("Web process %s; reloading %s\n", why, TraceText(keeper->m_consoleUrl).c_str());
         webkit_web_view_load_uri(view, keeper->m_consoleUrl.c_str());
         return;
@@ -172,6 +181,7 @@ gboolean CConsoleKeeper::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
 
 void CConsoleKeeper::ShowUnreachable(const std::string& url, const std::string& reason) {
     StopRetrying();
+    StopStableTimer();
     m_unreachable = true;
     const int seconds = RetryDelaySeconds(m_attempt++);
     DebugTrace("Console unreachable at %s: %s; retry in %d s\n", TraceText(url).c_str(),
@@ -227,6 +237,18 @@ void CConsoleKeeper::OnEndpointChosen(GObject*, GAsyncResult* result, gpointer s
     const std::string& url = StartUrl(keeper->m_endpoints, intranet);
     DebugTrace("Retrying %s\n", TraceText(url).c_str());
     if (keeper->m_view != nullptr) webkit_web_view_load_uri(keeper->m_view, url.c_str());
+}
+
+gboolean CConsoleKeeper::OnStable(gpointer self) {
+    auto* keeper = static_cast<CConsoleKeeper*>(self);
+    keeper->m_stable = 0;
+    keeper->m_attempt = 0;
+    return G_SOURCE_REMOVE;
+}
+
+void CConsoleKeeper::StopStableTimer() {
+    if (m_stable != 0) g_source_remove(m_stable);
+    m_stable = 0;
 }
 
 void CConsoleKeeper::StopDeadline() {

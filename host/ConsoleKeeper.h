@@ -33,6 +33,7 @@ private:
                                    WebKitPolicyDecisionType type, gpointer self);
     static gboolean OnRetryTimer(gpointer self);
     static gboolean OnLoadDeadline(gpointer self);
+    static gboolean OnStable(gpointer self);
     static void OnEndpointChosen(GObject*, GAsyncResult* result, gpointer self);
 
     bool IsConsoleUrl(const char* uri) const;
@@ -41,6 +42,7 @@ private:
     void RetryNow();
     void StopRetrying();
     void StopDeadline();
+    void StopStableTimer();
 
     WebKitWebView* m_view;  // weak: cleared when the view goes
     const ServiceEndpoints m_endpoints;
@@ -55,4 +57,5 @@ private:
     // The load under way began at a console URL, wherever its redirects lead.
     bool m_loadAtConsole = false;
     guint m_deadline = 0;
+    guint m_stable = 0;  // runs while the console has not yet stayed up long
 };

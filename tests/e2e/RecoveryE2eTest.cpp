@@ -132,4 +132,31 @@ TEST_F(RecoveryE2eTest, ARedirectToASignInHostThatIsDownIsTheConsolesFailure) {
     EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; })) << host->Trace();
 }
 
+TEST_F(RecoveryE2eTest, AWebProcessKilledAfterEveryLoadForAMinuteStaysWithinTheBudget) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    // Whatever is on screen, the console's web process dies once it has loaded.
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    int killedAfter = 0;
+    while (Clock::now() < end) {
+        const int loads = Loads(*intranet);
+        if (loads > killedAfter && !WebProcessesOf(host->Pid()).empty()) {
+            killedAfter = loads;
+            KillWebProcesses();
+        }
+        WaitUntil([&] { return Loads(*intranet) > killedAfter || Clock::now() >= end; }, 200);
+    }
+    const int loads = Loads(*intranet);
+    std::printf("%d console loads in the minute of deaths\n", loads);
+    // Three reloads, then retries that back off (2, 4, 8, 16, 30 s).
+    EXPECT_LE(loads, 12) << host->Trace();
+    EXPECT_TRUE(host->Running());
+    // Left alone, the console comes back without any input.
+    EXPECT_TRUE(WaitUntil([&] { return Loads(*intranet) > loads; }, 60000)) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
+}
+
 }  // namespace
