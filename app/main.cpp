@@ -2,6 +2,7 @@
 #include <glib.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "app/Endpoints.h"
 #include "app/HostClaim.h"
 #include "app/VarnholtApp.h"
+#include "base/DebugTrace.h"
+#include "base/TraceText.h"
+#include "platform/HomeFolder.h"
 #include "platform/StandardStreams.h"
 
 namespace {
@@ -36,6 +40,9 @@ int main(int argc, char** argv) {
             return 2;
         case CommandLineAction::Run: break;
     }
+    if (const std::optional<MissingHome> home = ReplaceMissingHome())
+        DebugTrace("Home folder %s does not exist; this run keeps its files in %s\n",
+                   TraceText(home->missing).c_str(), TraceText(home->replacement).c_str());
     // The window's class and Wayland app id, which the desktop entry's name and
     // StartupWMClass match, must not follow the name the executable was
     // started under.

@@ -61,4 +61,15 @@ TEST_F(StartupE2eTest, AnIntranetThatNeverClosesTheProbeIsStillChosenQuickly) {
     EXPECT_TRUE(publicServer->Requests().empty());
 }
 
+TEST_F(HostE2eTest, AHomeFolderThatDoesNotExistGetsOneTraceLineAndTheConsoleRuns) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?b2c=' + typeof b2c);"));
+    ASSERT_NE(StartHost({"HOME=/nonexistent/nobody"}), 0u) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return intranet->WasRequested("/report?b2c=function"); }))
+        << host->Trace();
+    EXPECT_EQ(host->TraceCount("Home folder /nonexistent/nobody does not exist"), 1)
+        << host->Trace();
+    EXPECT_TRUE(host->Running());
+}
+
 }  // namespace
