@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr size_t kMaxPathBytes = 260;
-
 // All calls come from the web process's main thread, so no lock guards these.
 GstElement* g_pipeline = nullptr;
 const void* g_owner = nullptr;
@@ -139,9 +137,7 @@ GstElement* MakePipeline(const std::string& path, std::string& cause) {
 
 bool NotificationSoundPath(const std::string& folder, const char* fileName, std::string& path) {
     if (fileName == nullptr || *fileName == '\0') return false;
-    std::string candidate = folder + "/ZURizOdo/" + fileName;
-    if (candidate.size() + 1 > kMaxPathBytes) return false;
-    path = std::move(candidate);
+    path = folder + "/ZURizOdo/" + fileName;
     return true;
 }
 
@@ -152,9 +148,7 @@ bool PlayNotificationSound(const char* fileName, const void* owner) {
     const std::string folder = g_folder.empty() ? ExecutableFolder() : g_folder;
     if (!NotificationSoundPath(folder, fileName, g_path)) {
         g_path = folder + "/ZURizOdo/" + (fileName != nullptr ? fileName : "");
-        TraceFailure(g_path, fileName == nullptr || *fileName == '\0'
-                                 ? "no file name"
-                                 : "path does not fit 260 bytes");
+        TraceFailure(g_path, "no file name");
         return false;
     }
     InitGStreamerOnce();

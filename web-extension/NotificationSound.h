@@ -34,7 +34,6 @@ void SetNotificationSoundSink(const char* sinkFactory);
 // The current pipeline, borrowed, or null: lets tests watch the player.
 GstElement* CurrentNotificationSoundPipeline();
 
-// Assigns the sound file's path to `path`. False, leaving `path` alone, when
-// there is no name or the path would not fit a 260-byte buffer with its
-// terminator, the limit the player keeps on every platform.
+// Assigns the sound file's path, of any length, to `path`. False, leaving
+// `path` alone, when there is no name.
 bool NotificationSoundPath(const std::string& folder, const char* fileName, std::string& path);

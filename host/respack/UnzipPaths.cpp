@@ -20,18 +20,8 @@ bool IsSafeEntryName(const char* name) {
     return true;
 }
 
-bool JoinEntryPath(const char* folder, const char* name, char* out, size_t outSize) {
+std::string JoinEntryPath(const std::string& folder, const std::string& name) {
     std::string joined = folder;
     if (joined.empty() || joined.back() != '/') joined += '/';
-    joined += name;
-    return CopyPath(joined, out, outSize);
-}
-
-bool CopyPath(const std::string& path, char* out, size_t outSize) {
-    if (path.size() >= outSize) {
-        if (outSize > 0) out[0] = '\0';
-        return false;
-    }
-    std::memcpy(out, path.c_str(), path.size() + 1);
-    return true;
+    return joined + name;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 // Path rules of the unpacker, free of file-system calls.
@@ -14,10 +13,5 @@ bool ParentFolder(const std::string& path, std::string* parent);
 // that stay below the folder are accepted.
 bool IsSafeEntryName(const char* name);
 
-// Writes `folder`, a '/' unless the folder already ends with one, and `name`
-// into `out`; false, leaving `out` empty, when the result and its terminator
-// do not fit in `outSize` bytes.
-bool JoinEntryPath(const char* folder, const char* name, char* out, size_t outSize);
-
-// Copies `path` into `out` when it fits with its terminator.
-bool CopyPath(const std::string& path, char* out, size_t outSize);
+// `folder`, a '/' unless the folder already ends with one, and `name`.
+std::string JoinEntryPath(const std::string& folder, const std::string& name);

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr unsigned kNameBufferSize = 260;
 constexpr unsigned kCommentBufferSize = 255;
 constexpr unsigned kChunkSize = 20480;
 constexpr char kDamagedEntry[] = "damaged entry";
@@ -50,7 +49,7 @@ const char* StepFailure(int status) {
 
 }  // namespace
 
-CUnzipper::CUnzipper() : m_archive(nullptr), m_outputFolder{} {}
+CUnzipper::CUnzipper() : m_archive(nullptr) {}
 
 CUnzipper::~CUnzipper() {
     CloseArchive();
@@ -63,14 +62,8 @@ bool CUnzipper::OpenArchive(const char* path) {
     if (m_archive == nullptr) return false;
     m_archivePath = path;
     // An archive named without a folder lies in the current one.
-    std::string folder = ".";
-    ParentFolder(path, &folder);
-    if (!CopyPath(folder, m_outputFolder, sizeof m_outputFolder)) {
-        DebugTrace("Resource pack %s not opened: %s\n", TraceText(path).c_str(),
-                   std::strerror(ENAMETOOLONG));
-        CloseArchive();
-        return false;
-    }
+    m_outputFolder = ".";
+    ParentFolder(path, &m_outputFolder);
     return true;
 }
 
@@ -83,7 +76,7 @@ bool CUnzipper::CloseArchive() {
 }
 
 bool CUnzipper::ExtractAll() {
-    return m_archive != nullptr && ExtractTo(m_outputFolder);
+    return m_archive != nullptr && ExtractTo(m_outputFolder.c_str());
 }
 
 bool CUnzipper::ExtractTo(const char* folder) {
@@ -121,13 +114,18 @@ bool CUnzipper::ReadEntryInfo(UnzipEntryInfo* info) {
     if (m_archive == nullptr || info == nullptr) return false;
     *info = UnzipEntryInfo{};
     unz_file_info file;
-    if (unzGetCurrentFileInfo(m_archive, &file, info->fileName, kNameBufferSize, nullptr, 0,
-                              info->fileComment, kCommentBufferSize) != UNZ_OK) {
+    if (unzGetCurrentFileInfo(m_archive, &file, nullptr, 0, nullptr, 0, info->fileComment,
+                              kCommentBufferSize) != UNZ_OK) {
         return false;
     }
-    // A cut name would name another file.
-    if (file.size_filename > kNameBufferSize) return false;
-    info->fileName[file.size_filename] = '\0';
+    // The name in a buffer of its own size, so it is never cut short.
+    std::vector<char> name(file.size_filename + 1, '\0');
+    unz_file_info again;
+    if (unzGetCurrentFileInfo(m_archive, &again, name.data(), static_cast<uLong>(name.size()),
+                              nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return false;
+    }
+    info->fileName.assign(name.data(), file.size_filename);
     info->fileComment[file.size_file_comment < kCommentBufferSize ? file.size_file_comment
                                                                   : kCommentBufferSize] = '\0';
     info->versionMadeBy = file.version;
@@ -140,26 +138,22 @@ bool CUnzipper::ReadEntryInfo(UnzipEntryInfo* info) {
     info->uncompressedSize = file.uncompressed_size;
     info->internalAttributes = file.internal_fa;
     info->externalAttributes = file.external_fa;
-    info->isFolder = file.size_filename > 0 && info->fileName[file.size_filename - 1] == '/';
+    info->isFolder = !info->fileName.empty() && info->fileName.back() == '/';
     return true;
 }
 
 bool CUnzipper::ExtractEntry(const char* folder) {
     if (m_archive == nullptr) return false;
-    if (folder == nullptr) folder = m_outputFolder;
+    if (folder == nullptr) folder = m_outputFolder.c_str();
     if (!MakeOutputFolder(folder)) return false;
     UnzipEntryInfo info;
-    if (!ReadEntryInfo(&info) || info.fileName[0] == '\0') {
-        return NotExtracted(folder, "entry unreadable, nameless or named in over 260 bytes");
+    if (!ReadEntryInfo(&info) || info.fileName.empty() ||
+        info.fileName.find('\0') != std::string::npos) {
+        return NotExtracted(folder, "entry unreadable or nameless");
     }
-    const std::string named = std::string(folder) + "/" + info.fileName;
-    if (!IsSafeEntryName(info.fileName)) return NotExtracted(named, "entry leaves the folder");
+    const std::string path = JoinEntryPath(folder, info.fileName);
+    if (!IsSafeEntryName(info.fileName.c_str())) return NotExtracted(path, "entry leaves the folder");
     if (info.isFolder) return true;
-
-    char path[261];
-    if (!JoinEntryPath(folder, info.fileName, path, sizeof path)) {
-        return NotExtracted(named, std::strerror(ENAMETOOLONG));
-    }
     const char* failure = WriteEntry(folder, info);
     return failure == nullptr || NotExtracted(path, failure);
 }

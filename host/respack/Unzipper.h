@@ -7,7 +7,7 @@
 
 // What the archive says about one entry.
 struct UnzipEntryInfo {
-    char fileName[261];  // '/' separated, as stored; at most 260 bytes
+    std::string fileName;  // '/' separated, as stored
     char fileComment[256];
     uint32_t versionMadeBy;
     uint32_t versionNeeded;
@@ -23,8 +23,8 @@ struct UnzipEntryInfo {
 };
 
 // Unpacks a zip archive into a folder, entry by entry, giving each file its
-// entry's time. Paths and names are held in fixed 261-byte buffers; anything
-// longer is refused rather than cut short. Each file is checked against its
+// entry's time. Paths and names may be as long as the file system takes. Each
+// file is checked against its
 // entry's size and CRC-32 before it replaces, in one rename, the file an
 // earlier run left, so a damaged entry or a full disk keeps the old file.
 // Symbolic links below the output folder are never written through.
@@ -68,7 +68,7 @@ private:
     const char* CopyEntryData(int fd);
 
     unzFile m_archive;
-    char m_outputFolder[261];
+    std::string m_outputFolder;
     std::string m_archivePath;
 };
 

@@ -178,4 +178,23 @@ TEST_F(FrameE2eTest, ThePointerShowsTheResizeCursorOverEdgesAndCorners) {
     EXPECT_TRUE(cursorAt(500, 8, "default"));  // the strip moves the window
 }
 
+TEST_F(FrameE2eTest, AFolderPathOfThreeHundredBytesKeepsTheStripImagesAndTheSound) {
+    // A portable copy deep in a Chinese-named folder: over 300 bytes of path.
+    host = std::make_unique<HostProcess>(
+        VARNHOLT_E2E_EXE,
+        "\u8ba2\u5355/" + std::string(250, 'x') + "/\u63a7\u5236\u53f0/" + std::string(20, 'y'));
+    ASSERT_GT(host->Folder().size(), 300u);
+    StartWithPage(AfterGate("order", "b2c('{\"m\":1,\"s\":5}'); b2c('{\"m\":10000,\"s\":3}');"));
+    EXPECT_TRUE(Eventually([&] { return StripShows("back_login.png"); })) << host->Trace();
+    intranet->Release("order");
+    EXPECT_TRUE(Eventually([&] { return StripShows("back_all.png"); })) << host->Trace();
+    const std::string sound = host->Folder() + "/ZURizOdo/freshorder.mp3";
+    EXPECT_TRUE(Eventually([&] {
+        for (const pid_t pid : WebProcessesOf(host->Pid()))
+            if (HoldsFileOpen(pid, sound)) return true;
+        return false;
+    })) << host->Trace();
+    EXPECT_EQ(host->Trace().find("too long"), std::string::npos) << host->Trace();
+}
+
 }  // namespace

@@ -24,9 +24,12 @@
 
 namespace fs = std::filesystem;
 
-HostProcess::HostProcess(const std::string& exe) : m_exe(m_dir / "varnholt") {
+HostProcess::HostProcess(const std::string& exe, const std::string& subfolder)
+    : m_folder(subfolder.empty() ? m_dir.path() : m_dir / subfolder),
+      m_exe(m_folder + "/varnholt") {
+    fs::create_directories(m_folder);
     fs::copy_file(exe, m_exe);
-    fs::copy(fs::path(exe).parent_path() / "web-extension", m_dir / "web-extension",
+    fs::copy(fs::path(exe).parent_path() / "web-extension", m_folder + "/web-extension",
              fs::copy_options::recursive);
 }
 

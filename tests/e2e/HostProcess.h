@@ -15,7 +15,8 @@
 class HostProcess {
 public:
     // `exe`: the built executable (its web-extension folder lies beside it).
-    explicit HostProcess(const std::string& exe);
+    // `subfolder`: where below the empty folder the copy goes, if not in it.
+    explicit HostProcess(const std::string& exe, const std::string& subfolder = "");
     ~HostProcess();  // kills the host if it still runs
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
@@ -23,7 +24,8 @@ public:
     // `environment`: extra NAME=value entries for the host (and its web
     // processes); `closeStandardError` starts it with descriptor 2 closed.
     pid_t Start(const std::vector<std::string>& environment = {}, bool closeStandardError = false);
-    const std::string& Folder() const { return m_dir.path(); }
+    // The copy's folder.
+    const std::string& Folder() const { return m_folder; }
     std::string Trace() const;
     // How often `text` occurs in the trace so far.
     int TraceCount(const std::string& text) const;
@@ -36,6 +38,7 @@ public:
 
 private:
     TempDir m_dir;
+    std::string m_folder;
     std::string m_exe;
     // Reaps the process once it has ended, keeping its wait status.
     bool Ended();

@@ -104,7 +104,7 @@ TEST_F(ResourcePack, EmbeddedPackListsItsEntriesInOrderWithTheFolderLast) {
     for (const auto& entry : expected) {
         UnzipEntryInfo info;
         ASSERT_TRUE(unzipper.ReadEntryInfo(&info));
-        EXPECT_STREQ(info.fileName, entry.name);
+        EXPECT_EQ(info.fileName, entry.name);
         EXPECT_EQ(info.compressionMethod, entry.method) << entry.name;
         EXPECT_EQ(info.isFolder, entry.isFolder) << entry.name;
         EXPECT_LE(info.versionNeeded, 20u) << entry.name;
@@ -137,20 +137,16 @@ TEST_F(ResourcePack, EmptyArchiveCannotBeExtracted) {
     EXPECT_EQ(List(m_dir.path()), Names{"ZURizOdo.zip"});
 }
 
-TEST_F(ResourcePack, PathsLongerThanTheBuffersAreRefused) {
+TEST_F(ResourcePack, PathsOfAnyLengthTheFileSystemTakesAreUnpacked) {
     const std::string longName = "d/" + std::string(150, 'n') + "/" + std::string(150, 'n');
-    const std::string tooLong = std::strerror(ENAMETOOLONG);
     const struct {
         const char* why;
         size_t folderLength;
         std::string entryName;
-        std::string traced;  // after the folder
     } cases[] = {
-        {"archive folder over 260 bytes", 300, "x.txt", "/p.zip not opened: " + tooLong},
-        {"folder, separator and name over 260 bytes", 250, "ZURizOdo/x.txt",
-         "/ZURizOdo/x.txt not extracted: " + tooLong},
-        {"entry name over 260 bytes", 40, longName,
-         " not extracted: entry unreadable, nameless or named in over 260 bytes"},
+        {"archive folder over 260 bytes", 300, "x.txt"},
+        {"folder, separator and name over 260 bytes", 250, "ZURizOdo/x.txt"},
+        {"entry name over 260 bytes", 40, longName},
     };
     for (const auto& c : cases) {
         TempDir base;
@@ -159,10 +155,9 @@ TEST_F(ResourcePack, PathsLongerThanTheBuffersAreRefused) {
         ASSERT_TRUE(WriteTestZip(archive, {{c.entryName, "data", true}})) << c.why;
 
         StderrCapture capture;
-        EXPECT_FALSE(UnzipArchive(archive.c_str())) << c.why;
-        const std::string pack = c.folderLength > 260 ? "Resource pack " : "Resource ";
-        EXPECT_EQ(capture.Finish(), pack + folder + c.traced + "\n") << c.why;
-        EXPECT_EQ(List(folder), Names{"p.zip"}) << c.why;
+        EXPECT_TRUE(UnzipArchive(archive.c_str())) << c.why;
+        EXPECT_EQ(capture.Finish(), "") << c.why;
+        EXPECT_EQ(ReadFile(folder + "/" + c.entryName), "data") << c.why;
     }
 }
 

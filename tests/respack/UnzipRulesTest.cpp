@@ -24,25 +24,18 @@ TEST(ResourcePackEntryName, AcceptsOnlyNamesThatStayBelowTheFolder) {
     for (const auto& c : cases) EXPECT_EQ(IsSafeEntryName(c.name), c.safe) << c.name;
 }
 
-TEST(ResourcePackEntryPath, JoinsWithOneSeparatorAndRefusesWhatDoesNotFit) {
-    const std::string folder250 = "/" + std::string(249, 'f');
-    const std::string fits260 = folder250 + "/" + std::string(9, 'n');
+TEST(ResourcePackEntryPath, JoinsWithOneSeparatorWhateverTheLength) {
+    const std::string longFolder = "/" + std::string(300, 'f');
     const struct {
         std::string folder;
         std::string name;
-        std::string joined;  // empty when refused
+        std::string joined;
     } cases[] = {
         {"/opt/app", "ZURizOdo/a.png", "/opt/app/ZURizOdo/a.png"},
         {"/opt/app/", "a.png", "/opt/app/a.png"},
-        {folder250, std::string(9, 'n'), fits260},
-        {folder250, std::string(10, 'n'), ""},
+        {longFolder, std::string(200, 'n'), longFolder + "/" + std::string(200, 'n')},
     };
-    for (const auto& c : cases) {
-        char out[261] = "x";
-        EXPECT_EQ(JoinEntryPath(c.folder.c_str(), c.name.c_str(), out, sizeof out),
-                  !c.joined.empty());
-        EXPECT_EQ(std::string(out), c.joined);
-    }
+    for (const auto& c : cases) EXPECT_EQ(JoinEntryPath(c.folder, c.name), c.joined);
 }
 
 TEST(ResourcePackEntryPath, ParentFolderIsThePartBeforeTheLastSlash) {

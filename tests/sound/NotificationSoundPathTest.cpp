@@ -15,10 +15,9 @@ struct PathCase {
     std::string expected;
 };
 
-// "/ZURizOdo/freshorder.mp3" is 24 bytes, so a 235-byte folder fills 259
-// bytes and leaves exactly room for the terminator.
-const std::string kFolder235 = "/" + std::string(234, 'a');
-const std::string kFolder236 = "/" + std::string(235, 'a');
+// Far beyond the 260 bytes of the Windows design, in a Chinese name too.
+const std::string kLongFolder = "/" + std::string(300, 'b');
+const std::string kChineseFolder = "/\u8ba2\u5355" + std::string(240, 'c') + "/\u63a7\u5236\u53f0";
 
 class SoundPath : public ::testing::TestWithParam<PathCase> {};
 
@@ -35,10 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"plain", "/opt/varnholt", "freshorder.mp3", true,
                  "/opt/varnholt/ZURizOdo/freshorder.mp3"},
         PathCase{"executable at the root", "", "freshorder.mp3", true, "/ZURizOdo/freshorder.mp3"},
-        PathCase{"fills the buffer", kFolder235, "freshorder.mp3", true,
-                 kFolder235 + "/ZURizOdo/freshorder.mp3"},
-        PathCase{"one byte too long", kFolder236, "freshorder.mp3", false, ""},
-        PathCase{"far too long", "/" + std::string(300, 'b'), "freshorder.mp3", false, ""},
+        PathCase{"long folder", kLongFolder, "freshorder.mp3", true,
+                 kLongFolder + "/ZURizOdo/freshorder.mp3"},
+        PathCase{"long Chinese folder", kChineseFolder, "freshorder.mp3", true,
+                 kChineseFolder + "/ZURizOdo/freshorder.mp3"},
         PathCase{"no name", "/opt/varnholt", nullptr, false, ""},
         PathCase{"empty name", "/opt/varnholt", "", false, ""}),
     [](const auto& info) {

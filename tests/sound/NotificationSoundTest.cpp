@@ -177,16 +177,18 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(NotificationSound, PathTooLongIsRefusedWithoutBuildingAPlayer) {
-    // Two 150-byte components put the sound far past 260 bytes; the file
-    // itself exists, so only the length stands in the way.
+TEST_F(NotificationSound, APathFarBeyondTwoHundredSixtyBytesPlays) {
+    // Two 150-byte components put the sound far past the 260 bytes a Windows
+    // path buffer holds.
     const std::string folder = m_dir / std::string(150, 'a') + "/" + std::string(150, 'b');
     std::filesystem::create_directories(folder + "/ZURizOdo");
     WriteFile(folder + "/ZURizOdo/" + kSound, ReadFile(VH_SOUND_FILE));
     SetNotificationSoundFolder(folder);
 
-    EXPECT_FALSE(PlayNotificationSound(kSound));
-    EXPECT_EQ(Player(), nullptr);
+    ASSERT_TRUE(PlayNotificationSound(kSound));
+    ASSERT_NE(Player(), nullptr);
+    WatchFreed(Player());
+    EXPECT_EQ(SettledState(Player()), GST_STATE_PLAYING);
 }
 
 }  // namespace

@@ -204,13 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               "Connection refused"},
                       Failure{"no_name", [](Scene&) -> const char* { return nullptr; },
-                              "no file name"},
-                      Failure{"path_too_long",
-                              [](Scene&) {
-                                  static const std::string name(300, 'n');
-                                  return name.c_str();
-                              },
-                              "260 bytes"}),
+                              "no file name"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
