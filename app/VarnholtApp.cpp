@@ -57,6 +57,9 @@ bool CVarnholtApp::InitInstance(const ServiceEndpoints& endpoints) {
         m_exitCode = 1;
         return false;
     }
+    // After the toolkit's start, which derives the class from the program's
+    // name with a capital first letter.
+    gdk_set_program_class(kApplicationId);
     RunInstanceGuard();
 
     GdkMonitor* primary = gdk_display_get_primary_monitor(gdk_display_get_default());

@@ -1,4 +1,3 @@
-#include <gdk/gdk.h>
 #include <glib.h>
 
 #include <cstdio>
@@ -47,7 +46,6 @@ int main(int argc, char** argv) {
     // StartupWMClass match, must not follow the name the executable was
     // started under.
     g_set_prgname(kApplicationId);
-    gdk_set_program_class(kApplicationId);
     CVarnholtApp& app = CVarnholtApp::Instance();
     app.InitInstance(BuiltInEndpoints());
     return app.ExitInstance();
