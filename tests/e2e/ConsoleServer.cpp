@@ -170,7 +170,8 @@ void ConsoleServer::Handle(int client) {
             body = page->second;
             found = true;
             if (!m_headers[path].empty()) extraHeaders = "\r\n" + m_headers[path];
-            status = m_statuses[path];
+            const auto given = m_statuses.find(path);
+            if (given != m_statuses.end()) status = given->second;
         }
         length = body.size();
         const auto attachment = m_attachments.find(path);
