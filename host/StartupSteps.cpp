@@ -68,7 +68,7 @@ HostFolders LocateHostFolders() {
 }
 
 void UnpackResourcePack(const std::string& folder) {
-    const std::string archive = folder + "/ZURizOdo.zip";
+    const std::string archive = folder + "/ZURizOdo." + std::to_string(getpid()) + ".zip";
     ExtractResourceToFile("reszip", archive);
     UnzipArchive(archive.c_str());
     unlink(archive.c_str());

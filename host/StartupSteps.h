@@ -40,8 +40,10 @@ struct HostFolders {
 // the new-order sound.
 HostFolders LocateHostFolders();
 
-// Writes the embedded resource pack to `folder`/ZURizOdo.zip, unpacks it beside
-// it and removes the archive. Files of an earlier start stay when it fails.
+// Writes the embedded resource pack to `folder`/ZURizOdo.<process id>.zip,
+// unpacks it beside it and removes the archive. Files of an earlier start stay
+// when it fails. The archive's name is the process's own, so hosts that share a
+// portable folder (two users' sessions) never take each other's archive away.
 void UnpackResourcePack(const std::string& folder);
 
 // Starts the web runtime, whose web processes get the page bridge for the
