@@ -78,7 +78,10 @@ void CDownloadBar::Show(const DownloadEvent& event) {
             gtk_widget_hide(m_button);
             break;
         case DownloadEvent::Kind::Finished:
-            gtk_label_set_text(GTK_LABEL(m_label), ("已下载 " + event.name).c_str());
+            gtk_label_set_text(GTK_LABEL(m_label),
+                               ("已下载 " + event.name +
+                                (event.unverified ? "（服务器未告知大小，无法确认是否完整）" : ""))
+                                   .c_str());
             m_folder = event.folder;
             gtk_widget_show(m_button);
             HideLater();

@@ -159,7 +159,11 @@ void CDownloads::OnFinished(WebKitDownload* download, gpointer data) {
             event.name = job->name;
             event.error = error;
         } else {
-            DebugTrace("Download finished: %s\n", TraceText(path).c_str());
+            WebKitURIResponse* response = webkit_download_get_response(download);
+            event.unverified =
+                response == nullptr || webkit_uri_response_get_content_length(response) == 0;
+            DebugTrace("Download finished: %s%s\n", TraceText(path).c_str(),
+                       event.unverified ? " (no length announced: completeness unverified)" : "");
             event.kind = DownloadEvent::Kind::Finished;
             event.name = path.substr(path.rfind('/') + 1);
             event.folder = job->folder;

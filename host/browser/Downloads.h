@@ -11,8 +11,11 @@
 struct DownloadEvent {
     enum class Kind { Progress, Finished, Failed };
     Kind kind = Kind::Progress;
-    std::string name;      // the file's name as the operator will find it
-    std::string folder;    // where it is (Finished)
+    std::string name;    // the file's name as the operator will find it
+    std::string folder;  // where it is (Finished)
+    // Finished, but the server announced no length, so a connection that
+    // ended early cannot be told from the end of the file.
+    bool unverified = false;
     double fraction = -1;  // Progress: 0 to 1, negative while the size is unknown
     guint64 bytes = 0;     // Progress: received so far
     std::string error;     // Failed

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 #include "tests/support/LoopbackPorts.h"
@@ -89,10 +90,10 @@ void ConsoleServer::HoldUntil(const std::string& path, const std::string& gate) 
 }
 
 void ConsoleServer::ServeAttachment(const std::string& path, const std::string& fileName,
-                                    const std::string& body, bool cutShort) {
+                                    const std::string& body, bool cutShort, bool chunked) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pages[path] = body;
-    m_attachments[path] = {fileName, cutShort};
+    m_attachments[path] = {fileName, cutShort, chunked};
 }
 
 std::vector<std::string> ConsoleServer::Requests() const {
@@ -159,6 +160,8 @@ void ConsoleServer::Handle(int client) {
     std::string extraHeaders;
     size_t length = 0;
     bool found = false;
+    bool chunked = false;
+    bool cutShort = false;
     int status = 200;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -178,8 +181,22 @@ void ConsoleServer::Handle(int client) {
         if (attachment != m_attachments.end()) {
             extraHeaders = "\r\nContent-Disposition: attachment; filename=\"" +
                            attachment->second.fileName + "\"";
-            if (attachment->second.cutShort) length *= 2;
+            chunked = attachment->second.chunked;
+            cutShort = attachment->second.cutShort;
+            if (cutShort && !chunked) length *= 2;
         }
+    }
+    std::string framing = "Content-Length: " + std::to_string(length);
+    if (chunked) {
+        framing = "Transfer-Encoding: chunked";
+        std::string chunks;
+        for (size_t at = 0; at < body.size(); at += 4096) {
+            const std::string piece = body.substr(at, 4096);
+            char size[16];
+            snprintf(size, sizeof size, "%zx", piece.size());
+            chunks += std::string(size) + "\r\n" + piece + "\r\n";
+        }
+        body = cutShort ? chunks : chunks + "0\r\n\r\n";
     }
     if (!found) status = 404;
     const std::string response = "HTTP/1.1 " + std::to_string(status) +
@@ -187,9 +204,8 @@ void ConsoleServer::Handle(int client) {
                                   : status == 404 ? " Not Found"
                                                   : " Status") +
                                  "\r\nContent-Type: " + ContentType(path) + extraHeaders +
-                                 "\r\nCache-Control: no-store\r\nConnection: close\r\n"
-                                 "Content-Length: " +
-                                 std::to_string(length) + "\r\n\r\n" + body;
+                                 "\r\nCache-Control: no-store\r\nConnection: close\r\n" + framing +
+                                 "\r\n\r\n" + body;
     size_t sent = 0;
     while (sent < response.size()) {
         const ssize_t n = write(client, response.data() + sent, response.size() - sent);

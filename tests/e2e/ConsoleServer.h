@@ -45,8 +45,10 @@ public:
     // Sent as an attachment named `fileName` (a download). `cutShort`: the
     // length header claims twice the body, and the connection ends after the
     // body, as one lost midway.
+    // `chunked`: sent in chunks with no length announced; cut short, the
+    // closing chunk never comes.
     void ServeAttachment(const std::string& path, const std::string& fileName,
-                         const std::string& body, bool cutShort = false);
+                         const std::string& body, bool cutShort = false, bool chunked = false);
     // Opens the gate `name` for every request, waiting or still to come.
     void Release(const std::string& name);
     // Paths requested so far (query strings included), in order.
@@ -75,6 +77,7 @@ private:
     struct Attachment {
         std::string fileName;
         bool cutShort = false;
+        bool chunked = false;
     };
     std::map<std::string, Attachment> m_attachments;
     std::set<std::string> m_released;

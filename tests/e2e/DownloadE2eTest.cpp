@@ -2,6 +2,7 @@
 // Xlib after gtest.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -116,6 +117,25 @@ TEST_F(DownloadE2eTest, ADownloadCutShortLeavesNoFileBehind) {
     ASSERT_TRUE(host->WaitForTrace("Download failed: " + intranet->Url() + "/export"))
         << host->Trace();
     EXPECT_TRUE(Downloads().empty()) << host->Trace();
+}
+
+TEST_F(DownloadE2eTest, AChunkedDownloadIsNeverShownAsVerifiedlyComplete) {
+    StartIntranet();
+    // Sent in chunks without a length, and cut short: the closing chunk never comes.
+    intranet->ServeAttachment("/export", "orders.csv", std::string(200000, 'x'), true, true);
+    StartWithLinkTo("/export");
+    ClickPage();
+    ASSERT_TRUE(Eventually([&] {
+        return host->Trace().find("Download failed: " + intranet->Url() + "/export") !=
+                   std::string::npos ||
+               host->Trace().find("(no length announced: completeness unverified)\n") !=
+                   std::string::npos;
+    })) << host->Trace();
+    // Either the engine saw the cut, or the file is marked as unverified.
+    EXPECT_EQ(host->Trace().find("orders.csv\n"), std::string::npos) << host->Trace();
+    std::printf("the engine %s\n", host->TraceCount("Download failed: ") > 0
+                                       ? "reported the cut"
+                                       : "finished it; marked unverified");
 }
 
 TEST_F(DownloadE2eTest, TheBarShowsOverThePageOpensTheFolderAndGoesAway) {
