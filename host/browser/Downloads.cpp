@@ -1,5 +1,6 @@
 #include "host/browser/Downloads.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,20 @@ struct CDownloads::Job {
     int percent = -1;       // last reported
     bool failed = false;
 
+    // A hidden hard link to the bytes received so far, which outlives the
+    // engine's own file; empty when nothing has arrived.
+    std::string KeepReceived() const {
+        if (temporary.empty()) return {};
+        const std::string kept = TemporaryDownloadPath(folder, IncompleteFileName(name));
+        for (const std::string& partial : {temporary + kEnginePartSuffix, temporary}) {
+            struct stat info {};
+            if (stat(partial.c_str(), &info) == 0 && info.st_size > 0 &&
+                link(partial.c_str(), kept.c_str()) == 0)
+                return kept;
+        }
+        return {};
+    }
+
     // The engine removes its own files when a download fails; these are ours
     // by name, so nothing is left should it not.
     void RemovePartialFiles() const {
@@ -67,8 +82,19 @@ CDownloads::~CDownloads() {
     g_signal_handlers_disconnect_by_data(m_context, this);
     for (const std::unique_ptr<Job>& job : m_jobs) {
         g_signal_handlers_disconnect_by_data(job->download, job.get());
+        // A second name for the bytes so far: cancelling removes the engine's.
+        const std::string kept = job->KeepReceived();
         webkit_download_cancel(job->download);
         job->RemovePartialFiles();
+        if (!kept.empty()) {
+            std::string error;
+            const std::string path =
+                MoveIntoPlace(kept, job->folder, IncompleteFileName(job->name), &error);
+            if (path.empty()) unlink(kept.c_str());
+            DebugTrace("Download stopped by closing: %s: %s\n", TraceText(job->uri).c_str(),
+                       path.empty() ? TraceText(error).c_str()
+                                    : ("kept what arrived as " + TraceText(path)).c_str());
+        }
         g_object_unref(job->download);
     }
     g_object_unref(m_context);

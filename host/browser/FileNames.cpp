@@ -62,6 +62,13 @@ std::string NumberedFileName(const std::string& name, int n) {
     return name.substr(0, dot) + number + name.substr(dot);
 }
 
+std::string IncompleteFileName(const std::string& name) {
+    const size_t dot = ExtensionStart(name);
+    const std::string mark = "（未完成）";
+    if (dot == std::string::npos) return name + mark;
+    return name.substr(0, dot) + mark + name.substr(dot);
+}
+
 std::string UniqueFileName(const std::string& name,
                            const std::function<bool(const std::string& name)>& taken) {
     for (int n = 0; n < kMaxCopies; ++n) {

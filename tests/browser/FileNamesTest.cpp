@@ -51,6 +51,13 @@ TEST(SafeFileName, ShortensLongNamesKeepingTheExtensionAndWholeCharacters) {
     EXPECT_EQ((name.size() - 4) % 3, 0u) << name;
 }
 
+TEST(IncompleteFileName, PutsTheMarkBeforeTheExtension) {
+    EXPECT_EQ(IncompleteFileName("orders.csv"), "orders\uff08\u672a\u5b8c\u6210\uff09.csv");
+    EXPECT_EQ(IncompleteFileName("export"), "export\uff08\u672a\u5b8c\u6210\uff09");
+    // Where a copy's number goes: "a (1).tar.gz".
+    EXPECT_EQ(IncompleteFileName("a.tar.gz"), "a\uff08\u672a\u5b8c\u6210\uff09.tar.gz");
+}
+
 TEST(NumberedFileName, PutsTheNumberBeforeTheExtension) {
     struct Case {
         std::string name;

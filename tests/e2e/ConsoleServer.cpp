@@ -84,6 +84,11 @@ void ConsoleServer::ServeStatus(const std::string& path, int status, const std::
     m_statuses[path] = status;
 }
 
+void ConsoleServer::StallAttachment(const std::string& path, const std::string& gate) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_attachments[path].stallGate = gate;
+}
+
 void ConsoleServer::HoldUntil(const std::string& path, const std::string& gate) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_holds[path] = gate;
@@ -93,7 +98,7 @@ void ConsoleServer::ServeAttachment(const std::string& path, const std::string& 
                                     const std::string& body, bool cutShort, bool chunked) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pages[path] = body;
-    m_attachments[path] = {fileName, cutShort, chunked};
+    m_attachments[path] = {fileName, cutShort, chunked, {}};
 }
 
 std::vector<std::string> ConsoleServer::Requests() const {
@@ -162,6 +167,7 @@ void ConsoleServer::Handle(int client) {
     bool found = false;
     bool chunked = false;
     bool cutShort = false;
+    std::string stallGate;
     int status = 200;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -182,6 +188,7 @@ void ConsoleServer::Handle(int client) {
             extraHeaders = "\r\nContent-Disposition: attachment; filename=\"" +
                            attachment->second.fileName + "\"";
             chunked = attachment->second.chunked;
+            stallGate = attachment->second.stallGate;
             cutShort = attachment->second.cutShort;
             if (cutShort && !chunked) length *= 2;
         }
@@ -206,9 +213,17 @@ void ConsoleServer::Handle(int client) {
                                  "\r\nContent-Type: " + ContentType(path) + extraHeaders +
                                  "\r\nCache-Control: no-store\r\nConnection: close\r\n" + framing +
                                  "\r\n\r\n" + body;
+    // A stalled attachment sends its head and half its body, then waits.
+    const size_t stallAt = stallGate.empty() ? response.size() : response.size() - body.size() / 2;
     size_t sent = 0;
     while (sent < response.size()) {
-        const ssize_t n = write(client, response.data() + sent, response.size() - sent);
+        if (sent == stallAt) {
+            const auto deadline = std::chrono::steady_clock::now() + kGateDeadline;
+            while (!m_stop && !Released(stallGate) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const size_t until = sent < stallAt ? stallAt : response.size();
+        const ssize_t n = write(client, response.data() + sent, until - sent);
         if (n <= 0) break;
         sent += static_cast<size_t>(n);
     }

@@ -49,6 +49,9 @@ public:
     // closing chunk never comes.
     void ServeAttachment(const std::string& path, const std::string& fileName,
                          const std::string& body, bool cutShort = false, bool chunked = false);
+    // The attachment at `path` stops after half its body until the gate `gate`
+    // is released: a download under way.
+    void StallAttachment(const std::string& path, const std::string& gate);
     // Opens the gate `name` for every request, waiting or still to come.
     void Release(const std::string& name);
     // Paths requested so far (query strings included), in order.
@@ -78,6 +81,7 @@ private:
         std::string fileName;
         bool cutShort = false;
         bool chunked = false;
+        std::string stallGate;
     };
     std::map<std::string, Attachment> m_attachments;
     std::set<std::string> m_released;

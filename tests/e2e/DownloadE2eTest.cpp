@@ -138,6 +138,29 @@ TEST_F(DownloadE2eTest, AChunkedDownloadIsNeverShownAsVerifiedlyComplete) {
                                        : "finished it; marked unverified");
 }
 
+TEST_F(DownloadE2eTest, ClosingTheWindowDuringADownloadKeepsWhatArrivedUnderAClearName) {
+    StartIntranet();
+    const std::string body(400000, 'x');
+    intranet->ServeAttachment("/export", "orders.csv", body);
+    intranet->StallAttachment("/export", "rest");
+    StartWithLinkTo("/export");
+    ClickPage();
+    // The first half has arrived in the engine's partial file.
+    ASSERT_TRUE(Eventually([&] {
+        for (const std::string& name : FolderEntries(folders.downloads))
+            if (fs::file_size(folders.downloads + "/" + name) >= body.size() / 2) return true;
+        return false;
+    })) << host->Trace();
+    CloseHostWindow(window);  // as Alt+F4 does
+    host->WaitForExit();
+    const auto kept = Downloads();
+    ASSERT_EQ(kept.size(), 1u) << host->Trace();
+    EXPECT_EQ(kept.begin()->first, "orders\uff08\u672a\u5b8c\u6210\uff09.csv");
+    EXPECT_EQ(kept.begin()->second, body.substr(0, body.size() / 2));
+    EXPECT_TRUE(host->WaitForTrace("Download stopped by closing: ")) << host->Trace();
+    intranet->Release("rest");
+}
+
 TEST_F(DownloadE2eTest, TheBarShowsOverThePageOpensTheFolderAndGoesAway) {
     StartIntranet();
     intranet->ServeAttachment("/export", "orders.csv", kOrders);
