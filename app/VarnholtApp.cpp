@@ -12,6 +12,7 @@
 #include "base/TraceText.h"
 #include "host/VarnholtDlg.h"
 #include "platform/ProcessInfo.h"
+#include "platform/Supervision.h"
 
 CVarnholtApp& CVarnholtApp::Instance() {
     static CVarnholtApp theApp;
@@ -27,7 +28,9 @@ CVarnholtApp::~CVarnholtApp() {
 
 void CVarnholtApp::RunInstanceGuard() {
     std::string own, parent;
-    const uint32_t parentId = GetParentProcessId(static_cast<uint32_t>(getpid()));
+    uint32_t parentId = GetParentProcessId(static_cast<uint32_t>(getpid()));
+    // The supervisor and its host are one host: the father is whoever started the pair.
+    if (IsSupervised()) parentId = GetParentProcessId(parentId);
     GetProcessExePath(static_cast<uint32_t>(getpid()), own);
     GetProcessExePath(parentId, parent);
     // Paths are whatever the file system holds; traced escaped, one line each.

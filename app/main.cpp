@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/Endpoints.h"
 #include "app/HostClaim.h"
+#include "app/Supervisor.h"
 #include "app/VarnholtApp.h"
 #include "base/DebugTrace.h"
 #include "base/TraceText.h"
@@ -39,14 +40,18 @@ int main(int argc, char** argv) {
             return 2;
         case CommandLineAction::Run: break;
     }
-    if (const std::optional<MissingHome> home = ReplaceMissingHome())
-        DebugTrace("Home folder %s does not exist; this run keeps its files in %s\n",
-                   TraceText(home->missing).c_str(), TraceText(home->replacement).c_str());
-    // The window's class and Wayland app id, which the desktop entry's name and
-    // StartupWMClass match, must not follow the name the executable was
-    // started under.
-    g_set_prgname(kApplicationId);
-    CVarnholtApp& app = CVarnholtApp::Instance();
-    app.InitInstance(BuiltInEndpoints());
-    return app.ExitInstance();
+    // A supervisor starts the host, and starts it again when the web engine
+    // takes it down with itself (it aborts when a web process dies at birth).
+    return SuperviseHost([] {
+        if (const std::optional<MissingHome> home = ReplaceMissingHome())
+            DebugTrace("Home folder %s does not exist; this run keeps its files in %s\n",
+                       TraceText(home->missing).c_str(), TraceText(home->replacement).c_str());
+        // The window's class and Wayland app id, which the desktop entry's name
+        // and StartupWMClass match, must not follow the name the executable was
+        // started under.
+        g_set_prgname(kApplicationId);
+        CVarnholtApp& app = CVarnholtApp::Instance();
+        app.InitInstance(BuiltInEndpoints());
+        return app.ExitInstance();
+    });
 }

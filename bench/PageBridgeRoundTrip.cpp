@@ -180,6 +180,7 @@ void ProductRoundTrip(benchmark::State& state, int crowdSize) {
             state.SkipWithError(("host window not shown: " + TraceTail(host)).c_str());
             break;
         }
+        const pid_t hostPid = host.HostPid();
         console.Release();
         const std::optional<PageFigures> figures = WaitForReport(console);
         StopHost(display, host);
@@ -193,7 +194,7 @@ void ProductRoundTrip(benchmark::State& state, int crowdSize) {
         }
         // Every call reached the host window: the host traced each one.
         const int received =
-            host.TraceCount("pid:" + std::to_string(host.Pid()) + " json:" + kMessage + "\n");
+            host.TraceCount("pid:" + std::to_string(hostPid) + " json:" + kMessage + "\n");
         if (received != kWarmUpCalls + kTimedCalls) {
             state.SkipWithError(
                 ("the host received " + std::to_string(received) + " calls").c_str());

@@ -5,6 +5,7 @@
 
 #include "base/DebugTrace.h"
 #include "base/TraceText.h"
+#include "platform/Supervision.h"
 #include "protocol/BridgeCodec.h"
 
 std::optional<HostCommand> ReceiveBridgeCommand(const CopyDataEnvelope& envelope, bool maximised) {
@@ -17,5 +18,7 @@ std::optional<HostCommand> ReceiveBridgeCommand(const CopyDataEnvelope& envelope
 }
 
 void EndProcessAtOnce() {
+    // Asked for, not a crash: the supervisor must not start the host again.
+    AnnounceDeliberateEnd();
     kill(getpid(), SIGKILL);
 }

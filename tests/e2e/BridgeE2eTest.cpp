@@ -30,7 +30,7 @@ TEST_F(BridgeE2eTest, MinimiseReachesTheHostWindowWithTracesOnBothSides) {
     EXPECT_TRUE(std::regex_search(
         trace, std::regex(std::string("Pid:[0-9]+ ") + hwnd + R"(json:\{"m":1,"s":3\} len:13\n)")))
         << trace;
-    EXPECT_NE(trace.find("pid:" + std::to_string(host->Pid()) +
+    EXPECT_NE(trace.find("pid:" + std::to_string(host->HostPid()) +
                          R"( json:{"m":1,"s":3})"
                          "\n"),
               std::string::npos)
@@ -78,7 +78,7 @@ TEST_F(BridgeE2eTest, ALongMessageIsCutTo255BytesAndTheHostRejectsIt) {
     StartWithPage(Send(json, "sent"));
     ASSERT_TRUE(Reported("sent")) << host->Trace();
     EXPECT_TRUE(host->WaitForTrace(" len:300\n")) << host->Trace();
-    EXPECT_TRUE(host->WaitForTrace("pid:" + std::to_string(host->Pid()) +
+    EXPECT_TRUE(host->WaitForTrace("pid:" + std::to_string(host->HostPid()) +
                                    " json:" + json.substr(0, 255) + "\n"));
     EXPECT_FALSE(HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"));
 }

@@ -151,7 +151,8 @@ protected:
     }
 
     bool HostReceived(const std::string& json) {
-        return host->WaitForTrace("pid:" + std::to_string(host->Pid()) + " json:" + json + "\n");
+        return host->WaitForTrace("pid:" + std::to_string(host->HostPid()) + " json:" + json +
+                                  "\n");
     }
 
     // True when the caption strip shows `image` (from the host's folder)

@@ -21,7 +21,10 @@ std::vector<std::string> HostE2eTest::EndpointEnvironment() const {
 Window HostE2eTest::StartHost(std::vector<std::string> environment) {
     for (std::string& setting : EndpointEnvironment()) environment.push_back(std::move(setting));
     host->Start(environment);
-    return WaitForHostWindow(display, kDeadlineMs);
+    const Window window = WaitForHostWindow(display, kDeadlineMs);
+    // Known from now on, even once it has ended.
+    host->HostPid();
+    return window;
 }
 
 void HostE2eTest::CloseHostWindow(Window window) {

@@ -170,6 +170,19 @@ bool HasNetWmState(Display* display, Window window, const char* state) {
     return has;
 }
 
+pid_t HostProcess::HostPid() const {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto process = static_cast<uint32_t>(std::stoul(name));
+        if (GetParentProcessId(process) != static_cast<uint32_t>(m_pid)) continue;
+        std::string exe;
+        GetProcessExePath(process, exe);
+        if (exe == m_exe) return m_hostPid = static_cast<pid_t>(process);
+    }
+    return m_hostPid;
+}
+
 std::vector<pid_t> WebProcessesOf(pid_t pid) {
     // Descendants at any depth: a sandbox launcher may stand between the host
     // and its web processes.

@@ -34,10 +34,16 @@ public:
     // Waits for the process to end; its wait status, or -1 on time-out.
     int WaitForExit(int timeoutMs = 30000);
     bool Running();
+    // The process the test started: the supervisor, which runs the host.
     pid_t Pid() const { return m_pid; }
+    // The host itself, the supervisor's child: the pid in its trace lines.
+    // While there is none (it ended, or is being started again), the last one
+    // seen; 0 before any.
+    pid_t HostPid() const;
 
 private:
     TempDir m_dir;
+    mutable pid_t m_hostPid = 0;
     std::string m_folder;
     std::string m_exe;
     // Reaps the process once it has ended, keeping its wait status.

@@ -159,4 +159,35 @@ TEST_F(RecoveryE2eTest, AWebProcessKilledAfterEveryLoadForAMinuteStaysWithinTheB
     EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
 }
 
+TEST_F(RecoveryE2eTest, AHostTakenDownByTheEngineIsStartedAgainByItsSupervisor) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    const pid_t first = host->HostPid();
+    ASSERT_NE(first, 0);
+    // As the engine's UI process aborts when a web process dies at birth.
+    kill(first, SIGABRT);
+    EXPECT_TRUE(host->WaitForTrace("Host ended by signal 6; starting it again\n")) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 2; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return host->HostPid() != 0 && host->HostPid() != first; }));
+    EXPECT_NE(WaitForHostWindow(display, kDeadlineMs), 0u);
+    EXPECT_TRUE(host->Running());
+
+    // A host that keeps going down is not started a fourth time in a minute.
+    for (int load = 3; load <= 5; ++load) {
+        pid_t current = 0;
+        ASSERT_TRUE(Eventually([&] { return (current = host->HostPid()) != 0; }));
+        ASSERT_TRUE(WaitForHostWindow(display, kDeadlineMs) != 0u) << host->Trace();
+        kill(current, SIGABRT);
+        if (load < 5) {
+            ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == load; })) << host->Trace();
+        }
+    }
+    const int status = host->WaitForExit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status << host->Trace();
+    EXPECT_TRUE(host->WaitForTrace("not starting it again\n"));
+}
+
 }  // namespace

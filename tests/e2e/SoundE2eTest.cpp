@@ -31,7 +31,7 @@ TEST_F(SoundE2eTest, ANewOrderPlaysTheSoundInTheWebProcessAndAReloadStopsIt) {
     ASSERT_TRUE(Eventually([&] { return intranet->WasRequested("/report?reloaded"); }));
     EXPECT_TRUE(Eventually([&] { return !SoundFileOpen(); }));
     // The notification never reaches the host window.
-    EXPECT_EQ(host->Trace().find("pid:" + std::to_string(host->Pid()) + " json:"),
+    EXPECT_EQ(host->Trace().find("pid:" + std::to_string(host->HostPid()) + " json:"),
               std::string::npos);
 }
 

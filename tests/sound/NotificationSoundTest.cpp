@@ -47,8 +47,10 @@ protected:
     // Every pipeline a test has seen must be gone once the player is released.
     void TearDown() override {
         ReleaseNotificationSound();
+        // A streaming thread may hold the last reference a moment longer.
         for (size_t i = m_firstFlag; i < g_freedFlags.size(); ++i)
-            EXPECT_TRUE(g_freedFlags[i]) << "pipeline " << i - m_firstFlag << " leaked";
+            EXPECT_TRUE(Eventually([i] { return g_freedFlags[i]; }))
+                << "pipeline " << i - m_firstFlag << " leaked";
         SetNotificationSoundSink(nullptr);
         SetNotificationSoundFolder("");
     }

@@ -142,7 +142,7 @@ protected:
     }
 
     std::string HostLine(const std::string& json) const {
-        return "pid:" + std::to_string(host->Pid()) + " json:" + json + "\n";
+        return "pid:" + std::to_string(host->HostPid()) + " json:" + json + "\n";
     }
 };
 
@@ -171,8 +171,8 @@ TEST_F(WaylandE2eTest, MaximiseFillsTheScreenWithTheConsoleAndTheSecondCallResto
     EXPECT_TRUE(Eventually([&] {
         return ShowsWholePage(&maximised) && maximised.width > start.width &&
                maximised.height > start.height;
-    })) << start.width << "x" << start.height << " -> " << maximised.width << "x"
-        << maximised.height;
+    })) << start.width
+        << "x" << start.height << " -> " << maximised.width << "x" << maximised.height;
 
     intranet.Release("restore");
     ASSERT_TRUE(Reported("restore-returned")) << host->Trace();
