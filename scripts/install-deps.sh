@@ -11,4 +11,4 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends 
     fonts-wqy-microhei python3 nodejs node-typescript \
     libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils imagemagick weston \
     pulseaudio pulseaudio-utils bubblewrap xdg-dbus-proxy dbus-daemon \
-    dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
+    dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db procps

@@ -171,7 +171,11 @@ host_pid=$!
 window=""
 find_window() {
     kill -0 "$host_pid" 2>/dev/null || return 2
-    window=$(xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | head -1)
+    # The program started is the supervisor; the window is its child's, the host's.
+    local host
+    host=$(pgrep -P "$host_pid" | head -1)
+    [ -n "$host" ] || return 1
+    window=$(xdotool search --onlyvisible --pid "$host" 2>/dev/null | head -1)
     [ -n "$window" ]
 }
 if ! wait_for 60 find_window; then
