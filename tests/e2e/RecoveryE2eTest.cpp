@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -188,6 +189,41 @@ TEST_F(RecoveryE2eTest, AHostTakenDownByTheEngineIsStartedAgainByItsSupervisor) 
     const int status = host->WaitForExit();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status << host->Trace();
     EXPECT_TRUE(host->WaitForTrace("not starting it again\n"));
+}
+
+TEST_F(RecoveryE2eTest, AReplacementWebProcessKilledAtBirthStillGetsTheConsoleBack) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    // The console's web process dies; its replacement is killed as it is born,
+    // which makes the engine abort its own process.
+    std::set<pid_t> seen;
+    for (const pid_t pid : WebProcessesOf(host->Pid())) seen.insert(pid);
+    KillWebProcesses();
+    const auto killed = Clock::now();
+    bool bornAndKilled = false;
+    WaitUntil(
+        [&] {
+            for (const pid_t pid : WebProcessesOf(host->Pid())) {
+                if (seen.insert(pid).second) {
+                    kill(pid, SIGKILL);
+                    bornAndKilled = true;
+                }
+            }
+            return bornAndKilled;
+        },
+        kDeadlineMs);
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) >= 2; })) << host->Trace();
+    std::printf("console back %.1f s after the kill%s\n",
+                std::chrono::duration<double>(Clock::now() - killed).count(),
+                host->Trace().find("Host ended by signal") != std::string::npos
+                    ? ", through the supervisor"
+                    : "");
+    EXPECT_NE(WaitForHostWindow(display, kDeadlineMs), 0u);
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
+    EXPECT_TRUE(host->Running());
 }
 
 }  // namespace
