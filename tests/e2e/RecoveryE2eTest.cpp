@@ -29,6 +29,14 @@ protected:
         ASSERT_FALSE(web.empty());
         for (const pid_t pid : web) kill(pid, SIGKILL);
     }
+    // The host on a console page that reports each load, once it has loaded.
+    void StartOnConsoleThatReportsItsLoads() {
+        StartIntranet();
+        intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+        window = StartHost();
+        ASSERT_NE(window, 0u) << host->Trace();
+        ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    }
     // A point inside the web view.
     unsigned long PagePixel() { return Pixel(window, 500, 400); }
 };
@@ -134,11 +142,7 @@ TEST_F(RecoveryE2eTest, ARedirectToASignInHostThatIsDownIsTheConsolesFailure) {
 }
 
 TEST_F(RecoveryE2eTest, AWebProcessKilledAfterEveryLoadForAMinuteStaysWithinTheBudget) {
-    StartIntranet();
-    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
-    window = StartHost();
-    ASSERT_NE(window, 0u) << host->Trace();
-    ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    ASSERT_NO_FATAL_FAILURE(StartOnConsoleThatReportsItsLoads());
     // Whatever is on screen, the console's web process dies once it has loaded.
     const auto end = Clock::now() + std::chrono::seconds(60);
     int killedAfter = 0;
@@ -161,11 +165,7 @@ TEST_F(RecoveryE2eTest, AWebProcessKilledAfterEveryLoadForAMinuteStaysWithinTheB
 }
 
 TEST_F(RecoveryE2eTest, AHostTakenDownByTheEngineIsStartedAgainByItsSupervisor) {
-    StartIntranet();
-    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
-    window = StartHost();
-    ASSERT_NE(window, 0u) << host->Trace();
-    ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    ASSERT_NO_FATAL_FAILURE(StartOnConsoleThatReportsItsLoads());
     const pid_t first = host->HostPid();
     ASSERT_NE(first, 0);
     // As the engine's UI process aborts when a web process dies at birth.
@@ -192,11 +192,7 @@ TEST_F(RecoveryE2eTest, AHostTakenDownByTheEngineIsStartedAgainByItsSupervisor) 
 }
 
 TEST_F(RecoveryE2eTest, AReplacementWebProcessKilledAtBirthStillGetsTheConsoleBack) {
-    StartIntranet();
-    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
-    window = StartHost();
-    ASSERT_NE(window, 0u) << host->Trace();
-    ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    ASSERT_NO_FATAL_FAILURE(StartOnConsoleThatReportsItsLoads());
     // The console's web process dies; its replacement is killed as it is born,
     // which makes the engine abort its own process.
     std::set<pid_t> seen;
