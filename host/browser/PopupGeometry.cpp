@@ -15,6 +15,10 @@ bool operator==(const ScreenRect& a, const ScreenRect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+bool GeometryAskedByPage(bool otherNavigation, bool userGesture) {
+    return otherNavigation && userGesture;
+}
+
 ScreenRect PlacePopup(const ScreenRect& asked, const ScreenRect& opener,
                       const ScreenRect& workArea) {
     const bool widthAsked = asked.width > 0 && asked.width != opener.width;

@@ -17,6 +17,14 @@ constexpr int kDefaultPopupWidth = 800;
 constexpr int kDefaultPopupHeight = 600;
 constexpr int kMinPopupSize = 100;
 
+// Whether the engine's window rectangle for a new window is one the page
+// asked for. Only window.open() asks, a navigation of the engine's "other"
+// kind, and it opens a window here only on the operator's gesture in the page
+// (pages may not open windows on their own). A link with a target, a form or
+// the context menu's "Open Link in New Window" ask for nothing: the engine's
+// rectangle is then its least window, as if the page had asked for that.
+bool GeometryAskedByPage(bool otherNavigation, bool userGesture);
+
 // `asked`: the window rectangle the engine holds for window.open(), in which
 // a value the page did not set is the opener window's size (`openerSize`'s
 // width and height) or 0 for the position. The result: the pop-up's position

@@ -47,15 +47,24 @@ gboolean OnPopupMapped(GtkWidget* window, GdkEvent*, gpointer) {
     return FALSE;
 }
 
+// What the pop-up's placing needs from the moment the engine asks for it.
+struct PopupOpening {
+    ScreenRect opener;   // the opener window
+    bool geometryAsked;  // the engine's rectangle is the page's wish
+};
+
 // The page's window properties are complete once it is ready to show.
 void OnPopupReadyToShow(WebKitWebView* view, gpointer data) {
-    const auto* opener = static_cast<const ScreenRect*>(data);
+    const auto* opening = static_cast<const PopupOpening*>(data);
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
     GdkRectangle geometry{0, 0, 0, 0};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
-    const ScreenRect asked{geometry.x, geometry.y, geometry.width, geometry.height};
-    const ScreenRect placed = PlacePopup(
-        asked, *opener, WorkAreaAround(window, asked.x != 0 || asked.y != 0 ? asked : *opener));
+    const ScreenRect asked = opening->geometryAsked
+                                 ? ScreenRect{geometry.x, geometry.y, geometry.width, geometry.height}
+                                 : ScreenRect{};
+    const ScreenRect placed =
+        PlacePopup(asked, opening->opener,
+                   WorkAreaAround(window, asked.x != 0 || asked.y != 0 ? asked : opening->opener));
     gtk_window_set_default_size(GTK_WINDOW(window), placed.width, placed.height);
     gtk_window_move(GTK_WINDOW(window), placed.x, placed.y);
     const char* uri = webkit_web_view_get_uri(view);
@@ -89,7 +98,7 @@ void CSimpleClient::OnAfterCreated(WebKitWebView* view) {
     for (const auto& hook : m_viewHooks) hook(view);
 }
 
-GtkWidget* CSimpleClient::OnCreatePopup(WebKitWebView* opener, WebKitNavigationAction*,
+GtkWidget* CSimpleClient::OnCreatePopup(WebKitWebView* opener, WebKitNavigationAction* action,
                                         gpointer self) {
     // A related view shares the opener's web process, so window.open() keeps its
     // opener and the page's script context rules.
@@ -106,10 +115,13 @@ GtkWidget* CSimpleClient::OnCreatePopup(WebKitWebView* opener, WebKitNavigationA
     gtk_box_pack_start(GTK_BOX(box), view, TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window), box);
     HandleBrowserKeys(box, WEBKIT_WEB_VIEW(view));
+    const bool geometryAsked = GeometryAskedByPage(
+        webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_OTHER,
+        webkit_navigation_action_is_user_gesture(action));
     g_signal_connect_data(
         view, "ready-to-show", G_CALLBACK(&OnPopupReadyToShow),
-        new ScreenRect(OpenerWindow(opener)),
-        +[](gpointer opener, GClosure*) { delete static_cast<ScreenRect*>(opener); },
+        new PopupOpening{OpenerWindow(opener), geometryAsked},
+        +[](gpointer opening, GClosure*) { delete static_cast<PopupOpening*>(opening); },
         GConnectFlags(0));
     g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
     g_object_bind_property(view, "title", window, "title", G_BINDING_DEFAULT);

@@ -40,6 +40,20 @@ TEST(PlacePopup, TakesWhatThePageAskedForWithinTheScreen) {
         EXPECT_EQ(PlacePopup(c.asked, kHost, kWorkArea), c.expected) << c.name;
 }
 
+TEST(GeometryAskedByPage, OnlyAScriptOnTheOperatorsGestureAsksForAWindowSize) {
+    struct Case {
+        const char* name;
+        bool otherNavigation, userGesture, expected;
+    } cases[] = {
+        {"window.open() on a click", true, true, true},
+        {"the context menu's Open Link in New Window", true, false, false},
+        {"a link with target=_blank", false, true, false},
+        {"a link followed without a gesture", false, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GeometryAskedByPage(c.otherNavigation, c.userGesture), c.expected) << c.name;
+}
+
 TEST(PlacePopup, StaysOnTheOpenersMonitorsWorkArea) {
     // A second monitor to the right, with a panel along its top.
     const ScreenRect second{1920, 30, 1280, 994};

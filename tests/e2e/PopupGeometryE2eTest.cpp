@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +15,29 @@ namespace {
 constexpr unsigned long kPage = 0x2060C0;
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 
+// How the console's page opens the pop-up page on a click anywhere.
+struct Opening {
+    std::string script;  // the console page's
+    bool contextMenu;    // a right-click and the menu's "Open Link in New Window"
+};
+
+Opening WindowOpen(const std::string& features) {
+    return {"addEventListener('click', function () {"
+            "  window.open('/popup', 'report', '" +
+                features + "'); });",
+            false};
+}
+
+// The whole page is a link to the pop-up page in a window of its own.
+Opening LinkToNewWindow(bool contextMenu) {
+    return {"var a = document.createElement('a'); a.href = '/popup'; a.target = '_blank';"
+            "a.style = 'display:block;height:100%'; document.body.append(a);",
+            contextMenu};
+}
+
 struct PopupCase {
     const char* name;
-    const char* features;  // window.open's third argument
+    Opening opening;
     int width, height;     // the pop-up page's size; 0: whatever fits on the screen
     // Where its frame's top-left goes; none: anywhere, so long as all of it
     // is on the screen.
@@ -48,15 +69,22 @@ class PopupGeometryE2eTest : public HostE2eTest, public ::testing::WithParamInte
 TEST_P(PopupGeometryE2eTest, ThePopUpTakesTheGeometryAskedForOnTheScreen) {
     const PopupCase& c = GetParam();
     StartIntranet();
-    intranet->Serve("/", ColourPage("#2060c0", std::string("addEventListener('click', function () {"
-                                                           "  window.open('/popup', 'report', '") +
-                                                   c.features + "'); });"));
+    intranet->Serve("/", ColourPage("#2060c0", c.opening.script));
     intranet->Serve("/popup", "<!doctype html><title>popup-page</title><p>pop-up</p>");
     const Window window = StartHost();
     ASSERT_NE(window, 0u) << host->Trace();
     ASSERT_TRUE(Eventually([&] { return Pixel(window, 500, 400) == kPage; }));
     const WindowGeometry hostGeometry = GetWindowGeometry(display, window);
-    ASSERT_TRUE(Click(hostGeometry.x + 500, hostGeometry.y + 400));
+    if (c.opening.contextMenu) {
+        const std::string at =
+            std::to_string(hostGeometry.x + 500) + " " + std::to_string(hostGeometry.y + 400);
+        ASSERT_EQ(system(("xdotool mousemove " + at + " click 3").c_str()), 0);
+        ASSERT_TRUE(Eventually([&] { return !MappedPopups(display).empty(); }));
+        // The engine's link menu: "Open Link", then "Open Link in New Window".
+        ASSERT_EQ(system("xdotool key Down Down Return"), 0);
+    } else {
+        ASSERT_TRUE(Click(hostGeometry.x + 500, hostGeometry.y + 400));
+    }
 
     Window popup = 0;
     ASSERT_TRUE(Eventually([&] {
@@ -99,15 +127,21 @@ TEST_P(PopupGeometryE2eTest, ThePopUpTakesTheGeometryAskedForOnTheScreen) {
 // The host window: 1024x768 at (448, 156) on the 1920x1080 test screen.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PopupGeometryE2eTest,
-    ::testing::Values(PopupCase{"size and place", "width=400,height=300,left=50,top=60", 400, 300,
-                                std::make_pair(50, 60)},
-                      PopupCase{"size only, centred over the host", "width=400,height=300", 400,
-                                300, std::make_pair(448 + (1024 - 400) / 2, 156 + (768 - 300) / 2)},
-                      PopupCase{"nothing asked", "", 800, 600,
-                                std::make_pair(448 + (1024 - 800) / 2, 156 + (768 - 600) / 2)},
-                      PopupCase{"past the bottom-right corner",
-                                "width=400,height=300,left=1800,top=1000", 400, 300, std::nullopt},
-                      PopupCase{"larger than the screen", "width=4000,height=3000,left=10,top=10",
-                                0, 0, std::nullopt}));
+    ::testing::Values(
+        PopupCase{"size and place", WindowOpen("width=400,height=300,left=50,top=60"), 400, 300,
+                  std::make_pair(50, 60)},
+        PopupCase{"size only, centred over the host", WindowOpen("width=400,height=300"), 400, 300,
+                  std::make_pair(448 + (1024 - 400) / 2, 156 + (768 - 300) / 2)},
+        PopupCase{"nothing asked", WindowOpen(""), 800, 600,
+                  std::make_pair(448 + (1024 - 800) / 2, 156 + (768 - 600) / 2)},
+        PopupCase{"past the bottom-right corner",
+                  WindowOpen("width=400,height=300,left=1800,top=1000"), 400, 300, std::nullopt},
+        PopupCase{"larger than the screen", WindowOpen("width=4000,height=3000,left=10,top=10"),
+                  0, 0, std::nullopt},
+        // A window the operator opens from a link asks for nothing: a browser's new window.
+        PopupCase{"a link to a new window", LinkToNewWindow(false), 800, 600,
+                  std::make_pair(448 + (1024 - 800) / 2, 156 + (768 - 600) / 2)},
+        PopupCase{"the context menu's new window", LinkToNewWindow(true), 800, 600,
+                  std::make_pair(448 + (1024 - 800) / 2, 156 + (768 - 600) / 2)}));
 
 }  // namespace
