@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "base/Messages.h"
+
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLineRequest request;
     for (const std::string& argument : arguments) {
@@ -17,11 +19,15 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-    return "Usage: varnholt [--help | --version]\n"
-           "Opens the Orvane operator console in a window of its own.\n"
-           "\n"
-           "  -h, --help     show this help and exit\n"
-           "  -V, --version  show the version and exit\n";
+    return Tr("用法：varnholt [--help | --version]\n"
+              "在单独的窗口中打开 Orvane 操作员控制台。\n"
+              "\n"
+              "  -h, --help     显示此帮助并退出\n"
+              "  -V, --version  显示版本并退出\n");
+}
+
+std::string MisuseText(const std::string& argument) {
+    return FillText(Tr("varnholt：无法识别的参数“{1}”\n"), {argument}) + UsageText();
 }
 
 std::string VersionText() {

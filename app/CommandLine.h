@@ -24,5 +24,8 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments);
 // The usage text, ending in a newline.
 std::string UsageText();
 
+// The complaint about `argument`, then the usage text.
+std::string MisuseText(const std::string& argument);
+
 // "varnholt <project version>", ending in a newline.
 std::string VersionText();

@@ -1,4 +1,4 @@
-#include <glib.h>
+#include <gtk/gtk.h>
 
 #include <cstdio>
 #include <optional>
@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ConsoleSettings.h"
 #include "app/Endpoints.h"
 #include "app/HostClaim.h"
 #include "app/Supervisor.h"
 #include "app/VarnholtApp.h"
 #include "base/DebugTrace.h"
+#include "base/Messages.h"
 #include "base/TraceText.h"
 #include "platform/HomeFolder.h"
+#include "platform/ProcessInfo.h"
 #include "platform/StandardStreams.h"
 
 namespace {
@@ -27,6 +30,10 @@ int Answer(const std::string& text) {
 
 int main(int argc, char** argv) {
     EnsureStandardDescriptors();
+    // Before any text is printed; the toolkit must not take the locale back
+    // from the language the catalogue was chosen for.
+    BindMessageCatalogue(ExecutableFolder());
+    gtk_disable_setlocale();
     // Answered before the guard, the display or any trace: `--version` must
     // work on a machine with no display and beside a running console.
     const CommandLineRequest request =
@@ -35,8 +42,7 @@ int main(int argc, char** argv) {
         case CommandLineAction::Help: return Answer(UsageText());
         case CommandLineAction::Version: return Answer(VersionText());
         case CommandLineAction::Misuse:
-            fprintf(stderr, "varnholt: unrecognised argument '%s'\n%s", request.offending.c_str(),
-                    UsageText().c_str());
+            fputs(MisuseText(request.offending).c_str(), stderr);
             return 2;
         case CommandLineAction::Run: break;
     }
@@ -51,7 +57,7 @@ int main(int argc, char** argv) {
         // started under.
         g_set_prgname(kApplicationId);
         CVarnholtApp& app = CVarnholtApp::Instance();
-        app.InitInstance(BuiltInEndpoints());
+        app.InitInstance(ConsoleEndpoints(BuiltInEndpoints()));
         return app.ExitInstance();
     });
 }

@@ -1,13 +1,15 @@
 #include "host/AboutDlg.h"
 
+#include "base/Messages.h"
+
 CAboutDlg::CAboutDlg(GtkWindow* owner, GdkPixbuf* icon) : m_owner(owner), m_icon(icon) {}
 
 void CAboutDlg::DoModal() {
     GtkWidget* dialog =
-        gtk_dialog_new_with_buttons("关于 Varnholt", m_owner, GTK_DIALOG_MODAL, nullptr, nullptr);
+        gtk_dialog_new_with_buttons(Tr("关于 Varnholt"), m_owner, GTK_DIALOG_MODAL, nullptr, nullptr);
     gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
-    GtkWidget* ok = gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
+    GtkWidget* ok = gtk_dialog_add_button(GTK_DIALOG(dialog), Tr("确定"), GTK_RESPONSE_OK);
     gtk_widget_grab_default(ok);
 
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 14);
@@ -17,8 +19,8 @@ void CAboutDlg::DoModal() {
     gtk_box_pack_start(GTK_BOX(row), icon, FALSE, FALSE, 0);
     GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     // Plain labels: no character of the version line is taken as a mnemonic.
-    GtkWidget* version = gtk_label_new("Varnholt，版本 1.0");
-    GtkWidget* notice = gtk_label_new("版权所有 (C) 2026 Varnholt");
+    GtkWidget* version = gtk_label_new(Tr("Varnholt，版本 1.0"));
+    GtkWidget* notice = gtk_label_new(Tr("版权所有 (C) 2026 Varnholt"));
     gtk_label_set_xalign(GTK_LABEL(version), 0);
     gtk_label_set_xalign(GTK_LABEL(notice), 0);
     gtk_box_pack_start(GTK_BOX(texts), version, FALSE, FALSE, 0);

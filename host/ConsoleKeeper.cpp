@@ -5,10 +5,14 @@
 #include <utility>
 
 #include "base/DebugTrace.h"
+#include "base/Messages.h"
 #include "base/TraceText.h"
 #include "host/StartupSteps.h"
+#include "host/net/CaFileVerification.h"
+#include "host/recovery/CertificateTrouble.h"
 #include "host/recovery/ConsoleHealth.h"
 #include "host/recovery/ErrorPage.h"
+#include "host/recovery/LoadErrorText.h"
 #include "protocol/BridgeOrigins.h"
 
 // Generated from host/resources.
@@ -26,6 +30,16 @@ const char* TerminationText(WebKitWebProcessTerminationReason reason) {
         case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "was ended by the host";
     }
     return "ended";
+}
+
+// The same, for the operator.
+const char* TerminationReasonText(WebKitWebProcessTerminationReason reason) {
+    switch (reason) {
+        case WEBKIT_WEB_PROCESS_CRASHED: return Tr("崩溃");
+        case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return Tr("超出内存限制");
+        case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return Tr("被主机结束");
+    }
+    return Tr("已结束");
 }
 
 // Failures that mean the console is not there; a cancelled load (another one
@@ -48,6 +62,26 @@ std::string ErrorPageTemplate() {
     return text;
 }
 
+// Where an administrator would name a CA file: the settings file in the most
+// important system configuration folder.
+std::string SettingsFileForAdvice() {
+    const gchar* const* folders = g_get_system_config_dirs();
+    gchar* path = g_build_filename(folders[0] != nullptr ? folders[0] : "/etc/xdg", kSettingsFile,
+                                   nullptr);
+    std::string text = path;
+    g_free(path);
+    return text;
+}
+
+std::string HostOf(const char* uri) {
+    GUri* parsed = uri != nullptr ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+    std::string host = parsed != nullptr && g_uri_get_host(parsed) != nullptr
+                           ? g_uri_get_host(parsed)
+                           : "";
+    if (parsed != nullptr) g_uri_unref(parsed);
+    return host;
+}
+
 void ChooseEndpointInThread(GTask* task, gpointer, gpointer intranetUrl, GCancellable*) {
     g_task_return_boolean(task, ProbeIntranetEndpoint(static_cast<const char*>(intranetUrl)));
 }
@@ -62,6 +96,8 @@ CConsoleKeeper::CConsoleKeeper(WebKitWebView* view, const ServiceEndpoints& endp
     }
     g_object_add_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
     g_signal_connect(m_view, "load-failed", G_CALLBACK(&CConsoleKeeper::OnLoadFailed), this);
+    g_signal_connect(m_view, "load-failed-with-tls-errors",
+                     G_CALLBACK(&CConsoleKeeper::OnTlsErrors), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(&CConsoleKeeper::OnLoadChanged), this);
     g_signal_connect(m_view, "web-process-terminated",
                      G_CALLBACK(&CConsoleKeeper::OnWebProcessTerminated), this);
@@ -72,6 +108,7 @@ CConsoleKeeper::~CConsoleKeeper() {
     StopRetrying();
     StopDeadline();
     StopStableTimer();
+    for (auto& [host, certificate] : m_allowed) g_object_unref(certificate);
     if (m_view == nullptr) return;
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_object_remove_weak_pointer(G_OBJECT(m_view), reinterpret_cast<gpointer*>(&m_view));
@@ -94,8 +131,52 @@ gboolean CConsoleKeeper::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* ur
     if (!(keeper->m_loadAtConsole || keeper->IsConsoleUrl(uri)) || !MeansUnreachable(error))
         return FALSE;
     keeper->m_loadFailed = true;
-    keeper->ShowUnreachable(uri, error->message);
+    DebugTrace("Console load failed: %s %d %s\n", g_quark_to_string(error->domain), error->code,
+               TraceText(error->message).c_str());
+    keeper->ShowUnreachable(
+        uri, LoadErrorText(g_quark_to_string(error->domain), error->code, error->message));
     return TRUE;
+}
+
+gboolean CConsoleKeeper::OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
+                                     GTlsCertificateFlags errors, gpointer self) {
+    auto* keeper = static_cast<CConsoleKeeper*>(self);
+    if (!(keeper->m_loadAtConsole || keeper->IsConsoleUrl(uri))) return FALSE;
+    keeper->StopDeadline();
+    keeper->m_loadFailed = true;
+    const std::string host = HostOf(uri);
+    const std::string& caFile = keeper->m_endpoints.caFile;
+    GTlsCertificateFlags problems = errors;
+    if (!caFile.empty()) {
+        const CaFileVerdict verdict = VerifyWithCaFile(caFile, certificate, host);
+        if (!verdict.readable) {
+            DebugTrace("CA file %s: %s\n", TraceText(caFile).c_str(),
+                       TraceText(verdict.error).c_str());
+        } else if (verdict.problems == 0 && !keeper->AllowedBefore(certificate, host)) {
+            webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view),
+                                                              certificate, host.c_str());
+            keeper->m_allowed.emplace_back(host, G_TLS_CERTIFICATE(g_object_ref(certificate)));
+            DebugTrace("Certificate of %s verified by %s; loading again\n",
+                       TraceText(host).c_str(), TraceText(caFile).c_str());
+            webkit_web_view_load_uri(view, uri);
+            return TRUE;
+        } else if (verdict.problems != 0) {
+            problems = verdict.problems;
+        }
+    }
+    DebugTrace("Certificate of %s not trusted: flags 0x%x\n", TraceText(host).c_str(),
+               static_cast<unsigned>(problems));
+    const CertificateExplanation explanation =
+        ExplainCertificate(problems, host, caFile, SettingsFileForAdvice());
+    keeper->ShowUnreachable(uri, explanation.reason, explanation.advice);
+    return TRUE;
+}
+
+bool CConsoleKeeper::AllowedBefore(GTlsCertificate* certificate, const std::string& host) const {
+    for (const auto& [allowedHost, allowed] : m_allowed) {
+        if (allowedHost == host && g_tls_certificate_is_same(allowed, certificate)) return true;
+    }
+    return false;
 }
 
 void CConsoleKeeper::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
@@ -158,8 +239,8 @@ void CConsoleKeeper::OnWebProcessTerminated(WebKitWebView* view,
         return;
     }
     DebugTrace("Web process %s again; no reload\n", why);
-    keeper->ShowUnreachable(keeper->m_consoleUrl,
-                            std::string("网页进程反复意外结束（") + why + "）");
+    keeper->ShowUnreachable(keeper->m_consoleUrl, FillText(Tr("网页进程反复意外结束（{1}）"),
+                                                           {TerminationReasonText(reason)}));
 }
 
 gboolean CConsoleKeeper::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -179,7 +260,8 @@ gboolean CConsoleKeeper::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
     return TRUE;
 }
 
-void CConsoleKeeper::ShowUnreachable(const std::string& url, const std::string& reason) {
+void CConsoleKeeper::ShowUnreachable(const std::string& url, const std::string& reason,
+                                     const std::string& advice) {
     StopRetrying();
     StopStableTimer();
     m_unreachable = true;
@@ -187,7 +269,7 @@ void CConsoleKeeper::ShowUnreachable(const std::string& url, const std::string& 
     DebugTrace("Console unreachable at %s: %s; retry in %d s\n", TraceText(url).c_str(),
                TraceText(reason).c_str(), seconds);
     // A page of its own origin (about:blank), so it never gets the bridge.
-    const std::string page = FillErrorPage(ErrorPageTemplate(), url, reason, seconds);
+    const std::string page = FillErrorPage(ErrorPageTemplate(), {url, reason, advice, seconds});
     if (m_view != nullptr) webkit_web_view_load_html(m_view, page.c_str(), "about:blank");
     m_retryTimer = g_timeout_add_seconds(static_cast<guint>(seconds), &OnRetryTimer, this);
 }
@@ -201,8 +283,8 @@ gboolean CConsoleKeeper::OnLoadDeadline(gpointer self) {
     // Stopping reports the load as cancelled, which is no failure of its own.
     keeper->m_loadAtConsole = false;
     webkit_web_view_stop_loading(keeper->m_view);
-    keeper->ShowUnreachable(
-        url, "控制台 " + std::to_string(kConsoleLoadDeadlineSeconds) + " 秒内没有应答");
+    keeper->ShowUnreachable(url, FillText(Tr("控制台 {1} 秒内没有应答"),
+                                          {std::to_string(kConsoleLoadDeadlineSeconds)}));
     return G_SOURCE_REMOVE;
 }
 

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/ServiceEndpoints.h"
@@ -14,7 +15,9 @@
 // chooses the endpoint again, so a console back on either one is found. A
 // console load counts as failed by what happened to it (an engine error, a
 // 5xx answer, an empty page, no end within the deadline), judged by where it
-// started, not where its redirects led.
+// started, not where its redirects led. A console certificate that the
+// system does not trust is checked against the administrator's CA file and,
+// when that vouches for it, allowed for its host.
 class CConsoleKeeper {
 public:
     // `view` shows the console, which starts loading `startUrl`.
@@ -26,6 +29,8 @@ public:
 private:
     static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                  gpointer self);
+    static gboolean OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
+                                GTlsCertificateFlags errors, gpointer self);
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                        gpointer self);
@@ -38,7 +43,10 @@ private:
 
     bool IsConsoleUrl(const char* uri) const;
     // Shows the host's page for `url` and retries on its own after the next delay.
-    void ShowUnreachable(const std::string& url, const std::string& reason);
+    void ShowUnreachable(const std::string& url, const std::string& reason,
+                         const std::string& advice = "");
+    // Whether `certificate` was already allowed for `host` and still failed.
+    bool AllowedBefore(GTlsCertificate* certificate, const std::string& host) const;
     void RetryNow();
     void StopRetrying();
     void StopDeadline();
@@ -58,4 +66,6 @@ private:
     bool m_loadAtConsole = false;
     guint m_deadline = 0;
     guint m_stable = 0;  // runs while the console has not yet stayed up long
+    // Certificates the CA file vouched for, by host, which the engine now allows.
+    std::vector<std::pair<std::string, GTlsCertificate*>> m_allowed;
 };

@@ -1,10 +1,12 @@
 #include "host/recovery/ConsoleHealth.h"
 
+#include "base/Messages.h"
+
 std::optional<std::string> ConsoleLoadProblem(bool startedAtConsole, int httpStatus,
                                               const std::string& finalUri) {
     if (!startedAtConsole) return std::nullopt;
     if (httpStatus >= 500 && httpStatus <= 599)
-        return "服务器暂时无法提供控制台（HTTP " + std::to_string(httpStatus) + "）";
-    if (finalUri.empty() || finalUri == "about:blank") return std::string("控制台页面为空");
+        return FillText(Tr("服务器暂时无法提供控制台（HTTP {1}）"), {std::to_string(httpStatus)});
+    if (finalUri.empty() || finalUri == "about:blank") return std::string(Tr("控制台页面为空"));
     return std::nullopt;
 }

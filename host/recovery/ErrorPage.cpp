@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/Messages.h"
+
 std::string EscapeHtml(const std::string& text) {
     std::string escaped;
     escaped.reserve(text.size());
@@ -18,13 +20,20 @@ std::string EscapeHtml(const std::string& text) {
     return escaped;
 }
 
-std::string FillErrorPage(const std::string& pageTemplate, const std::string& url,
-                          const std::string& reason, int seconds) {
+std::string FillErrorPage(const std::string& pageTemplate, const ConsoleFailure& failure) {
     // The seconds go into a script, so only a plain number may land there.
     const std::pair<std::string, std::string> values[] = {
-        {"{{URL}}", EscapeHtml(url)},
-        {"{{REASON}}", EscapeHtml(reason)},
-        {"{{SECONDS}}", std::to_string(seconds < 0 ? 0 : seconds)},
+        {"{{URL}}", EscapeHtml(failure.url)},
+        {"{{REASON}}", EscapeHtml(failure.reason)},
+        {"{{ADVICE}}", EscapeHtml(failure.advice)},
+        {"{{SECONDS}}", std::to_string(failure.seconds < 0 ? 0 : failure.seconds)},
+        {"{{LANG}}", EscapeHtml(Tr("zh-CN"))},
+        {"{{TITLE}}", EscapeHtml(Tr("无法打开控制台"))},
+        {"{{ADDRESS_LABEL}}", EscapeHtml(Tr("地址："))},
+        {"{{CAUSE_LABEL}}", EscapeHtml(Tr("原因："))},
+        {"{{RETRY_NOW}}", EscapeHtml(Tr("立即重试"))},
+        {"{{RETRYING}}", EscapeHtml(Tr("正在重试…"))},
+        {"{{RETRYING_IN}}", EscapeHtml(Tr("正在重试…（{1} 秒）"))},
     };
     // One pass over the template: a value that happens to contain a
     // placeholder's text is never expanded again.

@@ -21,9 +21,11 @@ struct Outcome {
     std::string out, err;
 };
 
-// Runs `exe` with `arguments`, DISPLAY unset and XDG_CACHE_HOME in `dir`.
+// Runs `exe` with `arguments`, DISPLAY unset, XDG_CACHE_HOME in `dir` and
+// the language variables `language` (NAME=value each) alone.
 Outcome RunHost(const TempDir& dir, const std::string& exe,
-                const std::vector<std::string>& arguments) {
+                const std::vector<std::string>& arguments,
+                const std::vector<std::string>& language = {}) {
     const std::string out = dir / "out.txt", err = dir / "err.txt";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -32,6 +34,9 @@ Outcome RunHost(const TempDir& dir, const std::string& exe,
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            unsetenv(variable);
+        for (const std::string& setting : language) putenv(const_cast<char*>(setting.c_str()));
         std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -69,6 +74,8 @@ TEST(CommandLineRun, AnswersWithoutADisplayAndTouchesNothing) {
     const std::string exe = dir / "varnholt";
     fs::copy_file(VH_HOST_EXE, exe);
     fs::copy(fs::path(VH_HOST_EXE).parent_path() / "web-extension", dir / "web-extension");
+    fs::copy(fs::path(VH_HOST_EXE).parent_path() / "locale", dir / "locale",
+             fs::copy_options::recursive);
     const std::set<std::string> before = Listing(dir.path());
 
     const std::string version = std::string("varnholt ") + VH_PROJECT_VERSION + "\n";
@@ -77,8 +84,8 @@ TEST(CommandLineRun, AnswersWithoutADisplayAndTouchesNothing) {
         {{"-h"}, 0, true, false, ""},
         {{"--version"}, 0, false, true, ""},
         {{"-V"}, 0, false, true, ""},
-        {{"--nosuch"}, 2, false, false, "varnholt: unrecognised argument '--nosuch'\nUsage: "},
-        {{"--version", "extra"}, 2, false, false, "varnholt: unrecognised argument 'extra'\n"},
+        {{"--nosuch"}, 2, false, false, "varnholt：无法识别的参数“--nosuch”\n用法："},
+        {{"--version", "extra"}, 2, false, false, "varnholt：无法识别的参数“extra”\n"},
     };
     for (const auto& c : cases) {
         std::string name;
@@ -86,7 +93,7 @@ TEST(CommandLineRun, AnswersWithoutADisplayAndTouchesNothing) {
         const Outcome outcome = RunHost(dir, exe, c.arguments);
         EXPECT_EQ(outcome.status, c.status) << name << "\n" << outcome.err;
         if (c.usageOut) {
-            EXPECT_EQ(outcome.out.rfind("Usage: varnholt ", 0), 0u) << name;
+            EXPECT_EQ(outcome.out.rfind("用法：varnholt ", 0), 0u) << name;
         } else if (c.versionOut) {
             EXPECT_EQ(outcome.out, version) << name;
         } else {
@@ -106,6 +113,40 @@ TEST(CommandLineRun, AnswersWithoutADisplayAndTouchesNothing) {
     const Outcome bare = RunHost(dir, exe, {});
     EXPECT_EQ(bare.status, 1) << bare.err;
     EXPECT_NE(bare.err.find("cannot open a display"), std::string::npos) << bare.err;
+}
+
+TEST(CommandLineRun, ChineseUnlessTheLocaleAsksForEnglish) {
+    // A portable copy with its catalogues; this machine need not have
+    // generated the locales the environment names.
+    TempDir dir;
+    const std::string exe = dir / "varnholt";
+    fs::copy_file(VH_HOST_EXE, exe);
+    fs::copy(fs::path(VH_HOST_EXE).parent_path() / "locale", dir / "locale",
+             fs::copy_options::recursive);
+    struct Case {
+        std::vector<std::string> language;
+        std::string usage, misuse;
+    };
+    const std::string chinese = "用法：varnholt ", english = "Usage: varnholt ";
+    const Case cases[] = {
+        {{}, chinese, "varnholt：无法识别的参数“-x”\n用法："},
+        {{"LANG=zh_CN.UTF-8"}, chinese, "varnholt：无法识别的参数“-x”\n"},
+        {{"LANGUAGE=en"}, english, "varnholt: unrecognised argument '-x'\nUsage: "},
+        {{"LANG=C.UTF-8", "LANGUAGE=en"}, english, "varnholt: unrecognised argument '-x'\n"},
+        {{"LANG=en_US.UTF-8"}, english, "varnholt: unrecognised argument '-x'\n"},
+        {{"LC_ALL=en_GB.UTF-8", "LANG=zh_CN.UTF-8"}, english, "varnholt: unrecognised"},
+        {{"LANGUAGE=de:en", "LANG=de_DE.UTF-8"}, english, "varnholt: unrecognised"},
+        {{"LANG=de_DE.UTF-8"}, chinese, "varnholt：无法识别的参数"},
+        {{"LANG=C"}, chinese, "varnholt：无法识别的参数"},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const std::string& setting : c.language) name += setting + " ";
+        const Outcome help = RunHost(dir, exe, {"--help"}, c.language);
+        EXPECT_EQ(help.out.rfind(c.usage, 0), 0u) << name << help.out;
+        const Outcome misuse = RunHost(dir, exe, {"-x"}, c.language);
+        EXPECT_EQ(misuse.err.rfind(c.misuse, 0), 0u) << name << misuse.err;
+    }
 }
 
 TEST(CommandLineRun, AnAnswerThatCannotBeWrittenIsAFailure) {

@@ -48,7 +48,8 @@ TEST(CommandLine, UsageNamesEveryOptionTheParserTakes) {
         EXPECT_NE(ParseCommandLine({option}).action, Action::Misuse) << option;
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
-    EXPECT_EQ(usage.rfind("Usage: varnholt ", 0), 0u);
+    // Without a catalogue the texts are as written: Chinese.
+    EXPECT_EQ(usage.rfind("用法：varnholt ", 0), 0u);
     EXPECT_EQ(usage.back(), '\n');
 }
 

@@ -65,24 +65,29 @@ TEST(ReloadBudget, AllowsThreeReloadsInAnyMinute) {
 TEST(ErrorPage, FillsEveryPlaceholderWithEscapedText) {
     struct Case {
         const char* name;
-        std::string url, reason;
-        int seconds;
+        ConsoleFailure failure;
         std::string expected;
     };
-    const std::string page = "<a>{{URL}}</a><b>{{REASON}}</b><i>{{SECONDS}}</i>{{URL}}";
+    const std::string page =
+        "<a>{{URL}}</a><b>{{REASON}}</b><i>{{SECONDS}}</i><u>{{ADVICE}}</u>{{URL}}<h1>{{TITLE}}</h1>";
     const Case cases[] = {
-        {"plain", "http://h:7511/", "Connection refused", 4,
-         "<a>http://h:7511/</a><b>Connection refused</b><i>4</i>http://h:7511/"},
-        {"markup in the values stays text", "http://h/?a=1&b=<x>", "<script>alert('x')</script>", 2,
+        {"plain",
+         {"http://h:7511/", "Connection refused", "", 4},
+         "<a>http://h:7511/</a><b>Connection refused</b><i>4</i><u></u>http://h:7511/"
+         "<h1>无法打开控制台</h1>"},
+        {"markup in the values stays text",
+         {"http://h/?a=1&b=<x>", "<script>alert('x')</script>", "<b>", 2},
          "<a>http://h/?a=1&amp;b=&lt;x&gt;</a><b>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;</"
-         "b>"
-         "<i>2</i>http://h/?a=1&amp;b=&lt;x&gt;"},
-        {"a placeholder inside a value is not expanded", "http://h/{{REASON}}", "\"{{SECONDS}}\"",
-         8, "<a>http://h/{{REASON}}</a><b>&quot;{{SECONDS}}&quot;</b><i>8</i>http://h/{{REASON}}"},
-        {"never a negative countdown", "u", "r", -5, "<a>u</a><b>r</b><i>0</i>u"},
+         "b><i>2</i><u>&lt;b&gt;</u>http://h/?a=1&amp;b=&lt;x&gt;<h1>无法打开控制台</h1>"},
+        {"a placeholder inside a value is not expanded",
+         {"http://h/{{REASON}}", "\"{{SECONDS}}\"", "{{TITLE}}", 8},
+         "<a>http://h/{{REASON}}</a><b>&quot;{{SECONDS}}&quot;</b><i>8</i><u>{{TITLE}}</u>"
+         "http://h/{{REASON}}<h1>无法打开控制台</h1>"},
+        {"never a negative countdown",
+         {"u", "r", "", -5},
+         "<a>u</a><b>r</b><i>0</i><u></u>u<h1>无法打开控制台</h1>"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FillErrorPage(page, c.url, c.reason, c.seconds), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(FillErrorPage(page, c.failure), c.expected) << c.name;
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "base/Messages.h"
+
+#include <glib.h>
+#include <glib/gi18n.h>
+#include <locale.h>
+
+#include <filesystem>
+
+#include "base/CatalogueLanguage.h"
+
+namespace {
+
+constexpr const char* kDomain = "varnholt";
+
+// Relative to the executable: a build tree or portable copy holds `locale`
+// beside it, an installed tree its locale folder.
+constexpr const char* kCatalogueFolders[] = {"locale", VARNHOLT_INSTALLED_LOCALE_FOLDER};
+
+std::string CatalogueFolder(const std::string& exeDir) {
+    for (const char* relative : kCatalogueFolders) {
+        const std::string folder =
+            (std::filesystem::path(exeDir) / relative).lexically_normal().string();
+        if (g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) return folder;
+    }
+    return "";
+}
+
+std::vector<std::string> PreferredLanguages() {
+    std::vector<std::string> names;
+    for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name)
+        names.emplace_back(*name);
+    return names;
+}
+
+}  // namespace
+
+const char* Tr(const char* text) {
+    return g_dgettext(kDomain, text);
+}
+
+std::string FillText(const std::string& pattern, const std::vector<std::string>& values) {
+    std::string text;
+    size_t at = 0;
+    while (at < pattern.size()) {
+        const size_t open = pattern.find('{', at);
+        const size_t close = open == std::string::npos ? open : pattern.find('}', open);
+        if (close == std::string::npos) break;
+        const std::string number = pattern.substr(open + 1, close - open - 1);
+        size_t index = 0;
+        const bool isNumber = !number.empty() && number.size() < 3 &&
+                              number.find_first_not_of("0123456789") == std::string::npos &&
+                              (index = std::stoul(number)) >= 1 && index <= values.size();
+        text.append(pattern, at, open - at);
+        if (isNumber)
+            text += values[index - 1];
+        else
+            text.append(pattern, open, close - open + 1);
+        at = close + 1;
+    }
+    text.append(pattern, at, std::string::npos);
+    return text;
+}
+
+void BindMessageCatalogue(const std::string& exeDir) {
+    setlocale(LC_ALL, "");
+    const std::string folder = CatalogueFolder(exeDir);
+    if (folder.empty()) return;
+    bindtextdomain(kDomain, folder.c_str());
+    bind_textdomain_codeset(kDomain, "UTF-8");
+    const std::string language = CatalogueLanguage(PreferredLanguages(), kCatalogueLanguages);
+    if (language.empty()) return;
+    // The environment may ask for a language whose locale this machine never
+    // generated; the catalogue is all the host needs, and the C locale would
+    // make the lookup ignore it.
+    g_setenv("LANGUAGE", language.c_str(), TRUE);
+    const char* messages = setlocale(LC_MESSAGES, nullptr);
+    if (messages == nullptr || g_str_equal(messages, "C") || g_str_equal(messages, "POSIX"))
+        setlocale(LC_MESSAGES, "C.UTF-8");
+}

@@ -1,0 +1,45 @@
+#include "host/recovery/LoadErrorText.h"
+
+#include <gio/gio.h>
+
+#include "base/Messages.h"
+
+namespace {
+
+// The engine's own error domain and its transport codes (WebKitNetworkError).
+constexpr const char* kEngineNetworkDomain = "WebKitNetworkError";
+constexpr int kEngineTransport = 300;
+constexpr int kEngineUnknownProtocol = 301;
+constexpr int kEngineFileDoesNotExist = 303;
+
+const char* IoErrorText(int code) {
+    switch (code) {
+        case G_IO_ERROR_CONNECTION_REFUSED: return Tr("服务器拒绝了连接");
+        case G_IO_ERROR_TIMED_OUT: return Tr("连接超时");
+        case G_IO_ERROR_HOST_UNREACHABLE:
+        case G_IO_ERROR_NETWORK_UNREACHABLE: return Tr("网络不可达");
+        case G_IO_ERROR_CONNECTION_CLOSED: return Tr("连接意外中断");
+        case G_IO_ERROR_PROXY_FAILED:
+        case G_IO_ERROR_PROXY_AUTH_FAILED:
+        case G_IO_ERROR_PROXY_NEED_AUTH:
+        case G_IO_ERROR_PROXY_NOT_ALLOWED: return Tr("代理服务器拒绝或无法转发请求");
+        case G_IO_ERROR_HOST_NOT_FOUND: return Tr("找不到服务器（域名解析失败）");
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string LoadErrorText(const std::string& domain, int code, const std::string& message) {
+    const char* known = nullptr;
+    if (domain == "g-io-error-quark") known = IoErrorText(code);
+    if (domain == "g-resolver-error-quark") known = Tr("找不到服务器（域名解析失败）");
+    if (domain == "g-tls-error-quark") known = Tr("无法建立安全连接");
+    if (domain == kEngineNetworkDomain) {
+        if (code == kEngineTransport) known = Tr("网络传输出错");
+        if (code == kEngineUnknownProtocol) known = Tr("不支持此地址的协议");
+        if (code == kEngineFileDoesNotExist) known = Tr("文件不存在");
+    }
+    if (known != nullptr) return known;
+    return FillText(Tr("网络错误（{1}）"), {message});
+}

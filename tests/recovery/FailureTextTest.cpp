@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/recovery/CertificateTrouble.h"
+#include "host/recovery/LoadErrorText.h"
+
+namespace {
+
+TEST(LoadErrorText, KnownCausesInTheOperatorsWordsOthersKeepTheEnginesMessage) {
+    struct Case {
+        std::string domain;
+        int code;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"g-io-error-quark", G_IO_ERROR_CONNECTION_REFUSED, "服务器拒绝了连接"},
+        {"g-io-error-quark", G_IO_ERROR_TIMED_OUT, "连接超时"},
+        {"g-resolver-error-quark", 0, "找不到服务器（域名解析失败）"},
+        {"WebKitNetworkError", 300, "网络传输出错"},
+        {"g-io-error-quark", G_IO_ERROR_PERMISSION_DENIED, "网络错误（Engine says no）"},
+        {"soup-session-error-quark", 7, "网络错误（Engine says no）"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadErrorText(c.domain, c.code, "Engine says no"), c.expected)
+            << c.domain << " " << c.code;
+}
+
+TEST(ExplainCertificate, SaysWhyAndWhatTheAdministratorCanDo) {
+    struct Case {
+        const char* name;
+        GTlsCertificateFlags problems;
+        std::string caFile;
+        std::string reason;  // the whole reason
+        std::string advice;  // a piece of the advice
+    };
+    const auto both = static_cast<GTlsCertificateFlags>(G_TLS_CERTIFICATE_UNKNOWN_CA |
+                                                         G_TLS_CERTIFICATE_BAD_IDENTITY);
+    const Case cases[] = {
+        {"unknown issuer, no CA file", G_TLS_CERTIFICATE_UNKNOWN_CA, "",
+         "服务器的证书由不受信任的机构签发", "/etc/xdg/varnholt/varnholt.conf 的 [Console] 组中用 CaFile="},
+        {"unknown issuer, another CA file", G_TLS_CERTIFICATE_UNKNOWN_CA, "/etc/ssl/ca.pem",
+         "服务器的证书由不受信任的机构签发", "/etc/ssl/ca.pem 没有签发此证书"},
+        {"expired", G_TLS_CERTIFICATE_EXPIRED, "", "服务器的证书已过期", "更换有效的证书"},
+        {"wrong name wins over the issuer", both, "", "服务器的证书不属于 h.corp", "签发给此地址"},
+        {"not yet valid", G_TLS_CERTIFICATE_NOT_ACTIVATED, "", "服务器的证书尚未生效",
+         "日期和时间"},
+        {"anything else", G_TLS_CERTIFICATE_GENERIC_ERROR, "", "服务器的证书不受信任",
+         "检查服务器的证书"},
+    };
+    for (const Case& c : cases) {
+        const CertificateExplanation explanation =
+            ExplainCertificate(c.problems, "h.corp", c.caFile, "/etc/xdg/varnholt/varnholt.conf");
+        EXPECT_EQ(explanation.reason, c.reason) << c.name;
+        EXPECT_NE(explanation.advice.find(c.advice), std::string::npos)
+            << c.name << ": " << explanation.advice;
+    }
+}
+
+}  // namespace
