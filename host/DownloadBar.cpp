@@ -3,9 +3,12 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "base/DebugTrace.h"
+#include "base/Messages.h"
 #include "base/TraceText.h"
+#include "host/OverPageBar.h"
 #include "host/browser/Downloads.h"
 
 namespace {
@@ -18,7 +21,7 @@ constexpr const char* kStyle =
     ".vh-download-bar button { padding: 2px 12px; }";
 
 std::string ProgressText(const DownloadEvent& event) {
-    std::string text = "正在下载 " + event.name;
+    std::string text = FillText(Tr("正在下载 {1}"), {event.name});
     if (event.fraction >= 0)
         return text + "  " + std::to_string(static_cast<int>(event.fraction * 100)) + "%";
     if (event.bytes == 0) return text;
@@ -28,74 +31,63 @@ std::string ProgressText(const DownloadEvent& event) {
     return text;
 }
 
+std::string EndText(const DownloadEvent& event) {
+    switch (event.kind) {
+        case DownloadEvent::Kind::Progress: return ProgressText(event);
+        case DownloadEvent::Kind::Finished:
+            return FillText(event.unverified ? Tr("已下载 {1}（服务器未告知大小，无法确认是否完整）")
+                                             : Tr("已下载 {1}"),
+                            {event.name});
+        case DownloadEvent::Kind::Failed:
+            return FillText(Tr("下载失败：{1}（{2}）"), {event.name, event.error});
+        case DownloadEvent::Kind::Cancelled: return FillText(Tr("已取消下载 {1}"), {event.name});
+    }
+    return {};
+}
+
 }  // namespace
 
-CDownloadBar::CDownloadBar(GtkLayout* layout) : m_layout(layout) {
-    m_bar = gtk_event_box_new();
-    gtk_widget_set_name(m_bar, "download-bar");
-    GtkStyleContext* style = gtk_widget_get_style_context(m_bar);
-    gtk_style_context_add_class(style, "vh-download-bar");
-    GtkCssProvider* css = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(css, kStyle, -1, nullptr);
-    gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(css),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-
+CDownloadBar::CDownloadBar(GtkLayout* layout, std::function<void(unsigned id)> cancel)
+    : m_layout(layout),
+      m_cancel(std::move(cancel)),
+      m_bar(NewOverPageBar(layout, "download-bar", "vh-download-bar", kStyle)) {
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
     m_label = gtk_label_new("");
     gtk_label_set_ellipsize(GTK_LABEL(m_label), PANGO_ELLIPSIZE_MIDDLE);
     gtk_label_set_xalign(GTK_LABEL(m_label), 0);
-    m_button = gtk_button_new_with_label("打开文件夹");
-    gtk_style_context_add_provider(gtk_widget_get_style_context(m_button), GTK_STYLE_PROVIDER(css),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
-    // A click must not take the keyboard from the page.
-    gtk_widget_set_can_focus(m_button, FALSE);
-    gtk_widget_set_focus_on_click(m_button, FALSE);
-    g_signal_connect(m_button, "clicked", G_CALLBACK(&CDownloadBar::OnOpenFolder), this);
     gtk_box_pack_start(GTK_BOX(row), m_label, TRUE, TRUE, 0);
-    gtk_box_pack_end(GTK_BOX(row), m_button, FALSE, FALSE, 0);
+    m_openFolder = AddButton(row, Tr("打开文件夹"), G_CALLBACK(&CDownloadBar::OnOpenFolder));
+    m_cancelButton = AddButton(row, Tr("取消"), G_CALLBACK(&CDownloadBar::OnCancel));
     gtk_container_add(GTK_CONTAINER(m_bar), row);
     gtk_widget_show_all(row);
-    gtk_widget_set_no_show_all(m_bar, TRUE);
-    g_signal_connect(m_bar, "realize", G_CALLBACK(&CDownloadBar::OnRealize), nullptr);
-    gtk_layout_put(m_layout, m_bar, 0, 0);
+}
+
+GtkWidget* CDownloadBar::AddButton(GtkWidget* row, const char* label, GCallback clicked) {
+    GtkWidget* button = gtk_button_new_with_label(label);
+    // A click must not take the keyboard from the page.
+    gtk_widget_set_can_focus(button, FALSE);
+    gtk_widget_set_focus_on_click(button, FALSE);
+    g_signal_connect(button, "clicked", clicked, this);
+    gtk_box_pack_end(GTK_BOX(row), button, FALSE, FALSE, 0);
+    return button;
 }
 
 CDownloadBar::~CDownloadBar() {
     StopTimer();
 }
 
-void CDownloadBar::OnRealize(GtkWidget* bar, gpointer) {
-    // The page draws into a window of its own; the bar needs one too to stay above it.
-    gdk_window_ensure_native(gtk_widget_get_window(bar));
-}
-
 void CDownloadBar::Show(const DownloadEvent& event) {
     StopTimer();
-    switch (event.kind) {
-        case DownloadEvent::Kind::Progress:
-            gtk_label_set_text(GTK_LABEL(m_label), ProgressText(event).c_str());
-            gtk_widget_hide(m_button);
-            break;
-        case DownloadEvent::Kind::Finished:
-            gtk_label_set_text(GTK_LABEL(m_label),
-                               ("已下载 " + event.name +
-                                (event.unverified ? "（服务器未告知大小，无法确认是否完整）" : ""))
-                                   .c_str());
-            m_folder = event.folder;
-            gtk_widget_show(m_button);
-            HideLater();
-            break;
-        case DownloadEvent::Kind::Failed:
-            gtk_label_set_text(GTK_LABEL(m_label),
-                               ("下载失败：" + event.name + "（" + event.error + "）").c_str());
-            gtk_widget_hide(m_button);
-            HideLater();
-            break;
-    }
-    gtk_widget_show(m_bar);
+    gtk_label_set_text(GTK_LABEL(m_label), EndText(event).c_str());
+    const bool underWay = event.kind == DownloadEvent::Kind::Progress;
+    const bool finished = event.kind == DownloadEvent::Kind::Finished;
+    gtk_widget_set_visible(m_cancelButton, underWay);
+    gtk_widget_set_visible(m_openFolder, finished);
+    m_shown = event.id;
+    if (finished) m_folder = event.folder;
+    if (!underWay) HideLater();
+    ShowOverPage(m_bar);
     Place(m_page);
-    if (GdkWindow* window = gtk_widget_get_window(m_bar)) gdk_window_raise(window);
 }
 
 void CDownloadBar::Place(const GdkRectangle& page) {
@@ -131,6 +123,11 @@ gboolean CDownloadBar::OnHideTimer(gpointer self) {
     bar->m_hideTimer = 0;
     gtk_widget_hide(bar->m_bar);
     return G_SOURCE_REMOVE;
+}
+
+void CDownloadBar::OnCancel(GtkButton*, gpointer self) {
+    auto* bar = static_cast<CDownloadBar*>(self);
+    if (bar->m_cancel) bar->m_cancel(bar->m_shown);
 }
 
 void CDownloadBar::OnOpenFolder(GtkButton*, gpointer self) {

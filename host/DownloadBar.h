@@ -2,17 +2,20 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
 
 struct DownloadEvent;
 
 // The operator's view of downloads: one line over the bottom edge of the page
-// (the page keeps its size and place) with the progress, "已下载 <name>" and
-// an "打开文件夹" button, or the error. It goes away by itself a few seconds
-// after the download ends, unless the pointer rests on it.
+// (the page keeps its size and place) with the progress and a "取消" button,
+// then "已下载 <name>" and an "打开文件夹" button, or the error. It goes away
+// by itself a few seconds after the download ends, unless the pointer rests
+// on it.
 class CDownloadBar {
 public:
-    explicit CDownloadBar(GtkLayout* layout);
+    // `cancel`: the operator stops the download of that id.
+    CDownloadBar(GtkLayout* layout, std::function<void(unsigned id)> cancel);
     ~CDownloadBar();
     CDownloadBar(const CDownloadBar&) = delete;
     CDownloadBar& operator=(const CDownloadBar&) = delete;
@@ -24,16 +27,20 @@ public:
 private:
     static gboolean OnHideTimer(gpointer self);
     static void OnOpenFolder(GtkButton*, gpointer self);
-    static void OnRealize(GtkWidget* bar, gpointer);
+    static void OnCancel(GtkButton*, gpointer self);
 
+    GtkWidget* AddButton(GtkWidget* row, const char* label, GCallback clicked);
     void HideLater();
     void StopTimer();
 
     GtkLayout* m_layout;
-    GtkWidget* m_bar;  // an event box: a window of its own, above the page's
+    std::function<void(unsigned)> m_cancel;
+    GtkWidget* m_bar;  // a window of its own, above the page's
     GtkWidget* m_label;
-    GtkWidget* m_button;
+    GtkWidget* m_openFolder;
+    GtkWidget* m_cancelButton;
     GdkRectangle m_page{0, 0, 0, 0};
-    std::string m_folder;  // what the button opens
+    std::string m_folder;  // what "打开文件夹" opens
+    unsigned m_shown = 0;  // the download "取消" stops
     guint m_hideTimer = 0;
 };

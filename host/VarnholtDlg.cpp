@@ -98,8 +98,12 @@ void CVarnholtDlg::Present() {
 }
 
 bool CVarnholtDlg::OnInitDialog() {
-    m_menu =
-        std::make_unique<CWindowMenu>([this](unsigned command) { OnSysCommand(command, 0, 0); });
+    m_menu = std::make_unique<CWindowMenu>(
+        [this](unsigned command) { OnSysCommand(command, 0, 0); },
+        [this](BrowserKey key) {
+            if (WebKitWebView* browser = m_client != nullptr ? m_client->GetBrowser() : nullptr)
+                CarryOutBrowserKey(browser, key);
+        });
     gtk_window_set_icon(GTK_WINDOW(m_window), m_hIcon);
 
     m_bIntranet = ProbeIntranetEndpoint(m_endpoints.intranetUrl);
@@ -120,8 +124,13 @@ bool CVarnholtDlg::OnInitDialog() {
     m_clientHeight = m_rcWindow.Height() - 2 * kSystemBorder;
 
     m_client = std::make_shared<CSimpleClient>();
-    m_notifications =
-        std::make_unique<CDesktopNotifications>(kHostWindowTitle, [this] { Present(); });
+    GtkApplication* application = gtk_window_get_application(GTK_WINDOW(m_window));
+    const char* applicationId =
+        application != nullptr ? g_application_get_application_id(G_APPLICATION(application))
+                               : nullptr;
+    // The application id is the desktop entry's name.
+    m_notifications = std::make_unique<CDesktopNotifications>(
+        kHostWindowTitle, applicationId != nullptr ? applicationId : "", [this] { Present(); });
     m_client->OnEveryView([this](WebKitWebView* view) {
         DecideNotificationPermissions(view, [endpoints = m_endpoints](const std::string& page) {
             return MayShowNotifications(page, endpoints);
@@ -137,7 +146,9 @@ bool CVarnholtDlg::OnInitDialog() {
     if (WebKitWebView* browser = m_client->GetBrowser()) {
         m_keeper = std::make_unique<CConsoleKeeper>(browser, m_endpoints, url);
         HandleBrowserKeys(m_layout, browser);
-        m_downloadBar = std::make_unique<CDownloadBar>(GTK_LAYOUT(m_layout));
+        m_downloadBar = std::make_unique<CDownloadBar>(GTK_LAYOUT(m_layout), [this](unsigned id) {
+            if (m_downloads != nullptr) m_downloads->Cancel(id);
+        });
         m_downloadBar->Place(BrowserRectangle());
         m_downloads = std::make_unique<CDownloads>(
             webkit_web_view_get_context(browser),
@@ -242,6 +253,16 @@ void CVarnholtDlg::OnNewOrder() {
         gtk_window_set_urgency_hint(GTK_WINDOW(m_window), TRUE);
 }
 
+void CVarnholtDlg::PopupMenu(const GdkEvent* trigger) {
+    CWindowMenu::State state;
+    state.maximised = IsZoomed();
+    if (WebKitWebView* browser = m_client != nullptr ? m_client->GetBrowser() : nullptr) {
+        state.canGoBack = webkit_web_view_can_go_back(browser);
+        state.canGoForward = webkit_web_view_can_go_forward(browser);
+    }
+    m_menu->Popup(m_window, trigger, state);
+}
+
 int CVarnholtDlg::OnNcHitTest(int x, int y) const {
     return m_chrome->HitTest(x, y, IsZoomed());
 }
@@ -282,7 +303,7 @@ gboolean CVarnholtDlg::OnButtonPressSignal(GtkWidget*, GdkEventButton* event, gp
     if (event->button == GDK_BUTTON_SECONDARY) {
         const int clientY = static_cast<int>(event->y) - kSystemBorder;
         if (clientY < dlg->m_nCaptionHeight + dlg->m_nBorderWidth)
-            dlg->m_menu->Popup(dlg->m_window, reinterpret_cast<GdkEvent*>(event), dlg->IsZoomed());
+            dlg->PopupMenu(reinterpret_cast<GdkEvent*>(event));
         return TRUE;
     }
     if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
@@ -305,7 +326,7 @@ gboolean CVarnholtDlg::OnKeyPressSignal(GtkWidget* widget, GdkEventKey* event, g
     auto* dlg = static_cast<CVarnholtDlg*>(self);
     const bool alt = (event->state & GDK_MOD1_MASK) != 0;
     if (alt && event->keyval == GDK_KEY_space) {
-        dlg->m_menu->Popup(widget, reinterpret_cast<GdkEvent*>(event), dlg->IsZoomed());
+        dlg->PopupMenu(reinterpret_cast<GdkEvent*>(event));
         return TRUE;
     }
     if (alt && event->keyval == GDK_KEY_F4) {

@@ -76,6 +76,8 @@ private:
     ChannelTaken TakeBridgeMessage() const;
     // A new order sounded: a window the operator is not looking at asks for attention.
     void OnNewOrder();
+    // The window menu, for a click on the strip or for Alt+Space.
+    void PopupMenu(const GdkEvent* trigger);
     int OnNcHitTest(int x, int y) const;
     void OnNcLButtonDown(int hit, int x, int y);
     void OnLButtonDown(int x, int y);

@@ -81,6 +81,21 @@ BrowserKey BrowserKeyFor(const KeyChord& chord) {
     return PlainKey(keyval, chord.shift);
 }
 
+KeyChord ShownChordFor(BrowserKey key) {
+    switch (key) {
+        case BrowserKey::Nothing: return {};
+        case BrowserKey::Reload: return {GDK_KEY_F5};
+        case BrowserKey::ReloadBypassingCache: return {GDK_KEY_F5, true};
+        case BrowserKey::Back: return {GDK_KEY_Left, false, false, true};
+        case BrowserKey::Forward: return {GDK_KEY_Right, false, false, true};
+        case BrowserKey::Print: return {GDK_KEY_p, true};
+        case BrowserKey::ZoomIn: return {GDK_KEY_plus, true};
+        case BrowserKey::ZoomOut: return {GDK_KEY_minus, true};
+        case BrowserKey::ZoomReset: return {GDK_KEY_0, true};
+    }
+    return {};
+}
+
 double NextZoomLevel(double current, BrowserKey key) {
     if (key == BrowserKey::ZoomReset) return 1.0;
     if (key == BrowserKey::ZoomIn) {

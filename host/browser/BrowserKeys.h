@@ -28,6 +28,10 @@ struct KeyChord {
 
 BrowserKey BrowserKeyFor(const KeyChord& chord);
 
+// The key a menu shows for `key` (Reload: F5, Back: Alt+Left, ...), one of
+// those BrowserKeyFor maps to it; no key for BrowserKey::Nothing.
+KeyChord ShownChordFor(BrowserKey key);
+
 // The zoom level after `key` (ZoomIn, ZoomOut or ZoomReset) from `current`:
 // one step of a fixed scale from 25 % to 500 %; any other key keeps `current`.
 double NextZoomLevel(double current, BrowserKey key);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/DebugTrace.h"
+#include "base/Messages.h"
 #include "base/TraceText.h"
 
 namespace {
@@ -13,6 +14,8 @@ constexpr const char* kInterface = "org.freedesktop.Notifications";
 // The action a click on the notification itself invokes.
 constexpr const char* kDefaultAction = "default";
 constexpr int kCallTimeoutMs = 10000;
+// The name the install rules give the product's icon in the icon theme.
+constexpr const char* kIconName = "varnholt";
 
 // What a reply callback needs: the notifications object may be gone by then,
 // which the cancellable tells.
@@ -23,8 +26,10 @@ struct NotifyCall {
 
 }  // namespace
 
-CDesktopNotifications::CDesktopNotifications(std::string appName, std::function<void()> onClicked)
+CDesktopNotifications::CDesktopNotifications(std::string appName, std::string desktopEntry,
+                                             std::function<void()> onClicked)
     : m_appName(std::move(appName)),
+      m_desktopEntry(std::move(desktopEntry)),
       m_onClicked(std::move(onClicked)),
       m_cancellable(g_cancellable_new()) {}
 
@@ -91,12 +96,18 @@ void CDesktopNotifications::Send(WebKitNotification* notification) {
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     g_variant_builder_add(&actions, "s", kDefaultAction);
-    g_variant_builder_add(&actions, "s", "查看");
+    g_variant_builder_add(&actions, "s", Tr("查看"));
+    // The desktop groups the notification with the console's launcher entry.
+    GVariantBuilder hints;
+    g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    if (!m_desktopEntry.empty())
+        g_variant_builder_add(&hints, "{sv}", "desktop-entry",
+                              g_variant_new_string(m_desktopEntry.c_str()));
     const char* body = webkit_notification_get_body(notification);
     g_dbus_connection_call(m_bus, kService, kPath, kInterface, "Notify",
-                           g_variant_new("(susssasa{sv}i)", m_appName.c_str(), 0u, "",
+                           g_variant_new("(susssasa{sv}i)", m_appName.c_str(), 0u, kIconName,
                                          webkit_notification_get_title(notification),
-                                         body != nullptr ? body : "", &actions, nullptr, -1),
+                                         body != nullptr ? body : "", &actions, &hints, -1),
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
                            m_cancellable, &CDesktopNotifications::OnNotifyReply,
                            new NotifyCall{this, notification});

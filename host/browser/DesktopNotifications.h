@@ -15,9 +15,12 @@
 // milliseconds to answer its first call, as one started on demand does.
 class CDesktopNotifications {
 public:
-    // `appName`: what the desktop shows them under; `onClicked`: the operator
-    // clicked one of them.
-    CDesktopNotifications(std::string appName, std::function<void()> onClicked);
+    // `appName`: what the desktop shows them under, with the product's icon;
+    // `desktopEntry`: the installed desktop entry's name (without ".desktop"),
+    // by which the desktop groups them with the console; `onClicked`: the
+    // operator clicked one of them.
+    CDesktopNotifications(std::string appName, std::string desktopEntry,
+                          std::function<void()> onClicked);
     ~CDesktopNotifications();
     CDesktopNotifications(const CDesktopNotifications&) = delete;
     CDesktopNotifications& operator=(const CDesktopNotifications&) = delete;
@@ -39,6 +42,7 @@ private:
     WebKitNotification* Forget(guint32 id);
 
     const std::string m_appName;
+    const std::string m_desktopEntry;
     std::function<void()> m_onClicked;
     GCancellable* m_cancellable;
     GDBusConnection* m_bus = nullptr;

@@ -46,8 +46,10 @@ struct CDownloads::Job {
     std::string name;
     std::string folder;
     std::string temporary;  // empty until the destination is decided
-    int percent = -1;       // last reported
+    unsigned id = 0;
+    int percent = -1;  // last reported
     bool failed = false;
+    bool cancelled = false;  // by the operator
 
     // A hidden hard link to the bytes received so far, which outlives the
     // engine's own file; empty when nothing has arrived.
@@ -106,6 +108,7 @@ void CDownloads::OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer
     job->owner = downloads;
     job->download = WEBKIT_DOWNLOAD(g_object_ref(download));
     job->uri = RequestUri(download);
+    job->id = ++downloads->m_lastId;
     // The engine would remove a destination that exists when it fails to
     // create it; the destination is always a fresh temporary name instead.
     webkit_download_set_allow_overwrite(download, FALSE);
@@ -134,7 +137,7 @@ gboolean CDownloads::OnDecideDestination(WebKitDownload* download, gchar* sugges
     g_free(uri);
     DownloadEvent event;
     event.name = job->name;
-    job->owner->Report(event);
+    job->owner->Report(*job, event);
     return TRUE;
 }
 
@@ -151,22 +154,27 @@ void CDownloads::OnReceivedData(WebKitDownload* download, guint64, gpointer data
                                             : static_cast<int>(event.bytes >> 16);
     if (percent == job->percent) return;
     job->percent = percent;
-    job->owner->Report(event);
+    job->owner->Report(*job, event);
 }
 
 void CDownloads::OnFailed(WebKitDownload*, GError* error, gpointer data) {
     auto* job = static_cast<Job*>(data);
     job->failed = true;
     job->RemovePartialFiles();
-    DebugTrace("Download failed: %s: %s\n", TraceText(job->uri).c_str(),
-               TraceText(error->message).c_str());
     DownloadEvent event;
-    event.kind = DownloadEvent::Kind::Failed;
+    if (job->cancelled) {
+        DebugTrace("Download cancelled: %s\n", TraceText(job->uri).c_str());
+        event.kind = DownloadEvent::Kind::Cancelled;
+    } else {
+        DebugTrace("Download failed: %s: %s\n", TraceText(job->uri).c_str(),
+                   TraceText(error->message).c_str());
+        event.kind = DownloadEvent::Kind::Failed;
+    }
     event.name = job->name.empty()
                      ? SafeFileName(job->uri.substr(job->uri.rfind('/') + 1), "download")
                      : job->name;
     event.error = error->message;
-    job->owner->Report(event);
+    job->owner->Report(*job, event);
 }
 
 void CDownloads::OnFinished(WebKitDownload* download, gpointer data) {
@@ -194,12 +202,23 @@ void CDownloads::OnFinished(WebKitDownload* download, gpointer data) {
             event.name = path.substr(path.rfind('/') + 1);
             event.folder = job->folder;
         }
-        owner->Report(event);
+        owner->Report(*job, event);
     }
     owner->End(job);
 }
 
-void CDownloads::Report(const DownloadEvent& event) const {
+void CDownloads::Cancel(unsigned id) {
+    for (const std::unique_ptr<Job>& job : m_jobs) {
+        if (job->id != id || job->failed) continue;
+        job->cancelled = true;
+        // The engine reports it as failed, then finished: both end the job.
+        webkit_download_cancel(job->download);
+        return;
+    }
+}
+
+void CDownloads::Report(const Job& job, DownloadEvent event) const {
+    event.id = job.id;
     if (m_listener) m_listener(event);
 }
 

@@ -9,8 +9,9 @@
 
 // What the operator is told about a download.
 struct DownloadEvent {
-    enum class Kind { Progress, Finished, Failed };
+    enum class Kind { Progress, Finished, Failed, Cancelled };
     Kind kind = Kind::Progress;
+    unsigned id = 0;     // the download's, for CDownloads::Cancel
     std::string name;    // the file's name as the operator will find it
     std::string folder;  // where it is (Finished)
     // Finished, but the server announced no length, so a connection that
@@ -33,6 +34,10 @@ public:
     CDownloads(const CDownloads&) = delete;
     CDownloads& operator=(const CDownloads&) = delete;
 
+    // Stops download `id` for the operator: what arrived is removed, and a
+    // Cancelled event follows.
+    void Cancel(unsigned id);
+
 private:
     struct Job;
 
@@ -42,10 +47,11 @@ private:
     static void OnFailed(WebKitDownload*, GError* error, gpointer job);
     static void OnFinished(WebKitDownload*, gpointer job);
 
-    void Report(const DownloadEvent& event) const;
+    void Report(const Job& job, DownloadEvent event) const;
     void End(Job* job);
 
     WebKitWebContext* m_context;
     std::function<void(const DownloadEvent&)> m_listener;
     std::vector<std::unique_ptr<Job>> m_jobs;
+    unsigned m_lastId = 0;
 };

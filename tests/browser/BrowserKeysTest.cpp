@@ -66,6 +66,16 @@ TEST(BrowserKeyFor, MapsTheBrowserKeysAndNothingElse) {
     for (const KeyCase& c : cases) EXPECT_EQ(BrowserKeyFor(c.chord), c.expected) << c.name;
 }
 
+TEST(ShownChordFor, AMenuShowsAKeyThatDoesWhatTheItemDoes) {
+    const BrowserKey keys[] = {BrowserKey::Reload, BrowserKey::ReloadBypassingCache,
+                               BrowserKey::Back,   BrowserKey::Forward,
+                               BrowserKey::Print,  BrowserKey::ZoomIn,
+                               BrowserKey::ZoomOut, BrowserKey::ZoomReset};
+    for (BrowserKey key : keys)
+        EXPECT_EQ(BrowserKeyFor(ShownChordFor(key)), key) << static_cast<int>(key);
+    EXPECT_EQ(ShownChordFor(BrowserKey::Nothing).keyval, 0u);
+}
+
 TEST(NextZoomLevel, StepsAlongTheScaleAndStopsAtItsEnds) {
     struct Case {
         double current;

@@ -161,6 +161,38 @@ TEST_F(DownloadE2eTest, ClosingTheWindowDuringADownloadKeepsWhatArrivedUnderACle
     intranet->Release("rest");
 }
 
+TEST_F(DownloadE2eTest, CancellingFromTheBarStopsTheDownloadAndLeavesNothingBehind) {
+    StartIntranet();
+    const std::string body(400000, 'x');
+    intranet->ServeAttachment("/export", "orders.csv", body);
+    intranet->StallAttachment("/export", "rest");
+    StartWithLinkTo("/export");
+    ClickPage();
+    ASSERT_TRUE(Eventually([&] {
+        for (const std::string& name : FolderEntries(folders.downloads))
+            if (fs::file_size(folders.downloads + "/" + name) >= body.size() / 2) return true;
+        return false;
+    })) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 100, 755) != kPage; }));
+
+    // While it runs, the button at the bar's right end cancels it.
+    const WindowGeometry g = GetWindowGeometry(display, window);
+    ASSERT_TRUE(Click(g.x + 980, g.y + 748));
+    ASSERT_TRUE(host->WaitForTrace("Download cancelled: " + intranet->Url() + "/export"))
+        << host->Trace();
+    EXPECT_TRUE(Downloads().empty()) << host->Trace();
+    // The rest of the file, had it still been read, would land now.
+    intranet->Release("rest");
+    ASSERT_EQ(
+        system(("xdotool mousemove " + std::to_string(g.x + 500) + " " + std::to_string(g.y + 300))
+                   .c_str()),
+        0);
+    EXPECT_TRUE(Eventually([&] { return Pixel(window, 100, 755) == kPage; }));
+    EXPECT_TRUE(Downloads().empty()) << host->Trace();
+    EXPECT_EQ(host->TraceCount("Download finished: "), 0) << host->Trace();
+    EXPECT_TRUE(host->Running());
+}
+
 TEST_F(DownloadE2eTest, TheBarShowsOverThePageOpensTheFolderAndGoesAway) {
     StartIntranet();
     intranet->ServeAttachment("/export", "orders.csv", kOrders);

@@ -2,6 +2,7 @@
 // Xlib after gtest.
 #include <X11/Xatom.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,10 @@ TEST_F(NotificationE2eTest, TheConsoleIsGrantedFromItsFirstLoadAndItsNotificatio
     EXPECT_EQ(shown.body, "订单 42");
     EXPECT_EQ(shown.appName, "Orvane控制台V2.0");
     EXPECT_EQ(shown.actions.at(0), "default");
+    // The product's icon, and the installed desktop entry the desktop groups it with.
+    EXPECT_EQ(shown.icon, "varnholt");
+    EXPECT_EQ(shown.hints, (std::map<std::string, std::string>{
+                               {"desktop-entry", "io.github.varnholt.Console"}}));
     EXPECT_TRUE(Eventually([&] { return intranet->WasRequested("/report?shown"); }));
 }
 

@@ -141,11 +141,23 @@ void NotificationService::OnMethodCall(GDBusConnection*, const gchar*, const gch
                       &actions, &hints, &timeout);
         Shown shown;
         shown.appName = app;
+        shown.icon = icon;
         shown.summary = summary;
         shown.body = body;
         const gchar* action = nullptr;
         while (g_variant_iter_loop(actions, "&s", &action)) shown.actions.push_back(action);
         g_variant_iter_free(actions);
+        GVariantIter hintIter;
+        g_variant_iter_init(&hintIter, hints);
+        const gchar* name = nullptr;
+        GVariant* value = nullptr;
+        while (g_variant_iter_loop(&hintIter, "{&sv}", &name, &value)) {
+            gchar* printed = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)
+                                 ? g_variant_dup_string(value, nullptr)
+                                 : g_variant_print(value, TRUE);
+            shown.hints[name] = printed;
+            g_free(printed);
+        }
         g_variant_unref(hints);
         {
             std::lock_guard<std::mutex> lock(self->m_mutex);

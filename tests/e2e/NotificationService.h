@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,8 +26,10 @@ public:
 
     struct Shown {
         guint32 id = 0;
-        std::string appName, summary, body;
+        std::string appName, icon, summary, body;
         std::vector<std::string> actions;
+        // A string hint as it is, any other in GVariant text form.
+        std::map<std::string, std::string> hints;
     };
     std::vector<Shown> Received() const;
     // Ids the host asked to close.

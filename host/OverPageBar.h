@@ -1,0 +1,13 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+// A bar the host lays over part of the page (downloads, find): an event box in
+// the layout, hidden until shown, styled by `css` whose rules name
+// `styleClass`. The page draws into a window of its own, so the bar gets one
+// too and is raised over it whenever it is shown.
+GtkWidget* NewOverPageBar(GtkLayout* layout, const char* name, const char* styleClass,
+                          const char* css);
+
+// Shows `bar` above the page.
+void ShowOverPage(GtkWidget* bar);
