@@ -10,6 +10,7 @@
 #include "app/InstanceGuard.h"
 #include "base/DebugTrace.h"
 #include "base/TraceText.h"
+#include "host/StartupSteps.h"
 #include "host/VarnholtDlg.h"
 #include "platform/ProcessInfo.h"
 #include "platform/Supervision.h"
@@ -52,6 +53,8 @@ void CVarnholtApp::RunInstanceGuard() {
 }
 
 bool CVarnholtApp::InitInstance(const ServiceEndpoints& endpoints) {
+    // The sandbox's trial run needs no display; it overlaps the toolkit's start.
+    StartSandboxProbeBeforeToolkit();
     // The toolkit chooses the display (Wayland, else X11; GDK_BACKEND
     // decides otherwise). Opening it makes no window, so a second copy still
     // ends without one.

@@ -1,5 +1,6 @@
 #include "host/StartupSteps.h"
 
+#include <gio/gio.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "base/TraceText.h"
 #include "host/NotificationOrigins.h"
 #include "host/browser/ExtensionFolder.h"
+#include "host/browser/SandboxProbe.h"
 #include "host/browser/WebRuntime.h"
 #include "host/net/Communication.h"
 #include "host/respack/ResourceExtractor.h"
@@ -74,16 +76,51 @@ void UnpackResourcePack(const std::string& folder) {
     unlink(archive.c_str());
 }
 
-std::unique_ptr<CWebRuntime> StartBrowser(const HostFolders& folders,
-                                          const ServiceEndpoints& endpoints, GtkLayout* parent,
-                                          const GdkRectangle& bounds,
-                                          const std::shared_ptr<CSimpleClient>& client,
-                                          const std::string& url,
-                                          std::function<void(int fd)> onBridgeChannel) {
+namespace {
+
+void ProbeInThread(GTask* task, gpointer, gpointer intranetUrl, GCancellable*) {
+    g_task_return_boolean(task, ProbeIntranetEndpoint(static_cast<const char*>(intranetUrl)));
+}
+
+void OnProbed(GObject*, GAsyncResult* result, gpointer data) {
+    auto* done = static_cast<std::function<void(bool)>*>(data);
+    GError* error = nullptr;
+    const bool intranet = g_task_propagate_boolean(G_TASK(result), &error);
+    // Cancelled: whoever asked may be gone.
+    if (error == nullptr)
+        (*done)(intranet);
+    else
+        g_error_free(error);
+    delete done;
+}
+
+}  // namespace
+
+void ProbeIntranetEndpointInBackground(const std::string& intranetUrl, GCancellable* cancellable,
+                                       std::function<void(bool intranet)> done) {
+    GTask* task =
+        g_task_new(nullptr, cancellable, &OnProbed, new std::function<void(bool)>(std::move(done)));
+    // A host closed during a slow probe does not wait for it.
+    g_task_set_return_on_cancel(task, TRUE);
+    g_task_set_task_data(task, g_strdup(intranetUrl.c_str()), g_free);
+    g_task_run_in_thread(task, &ProbeInThread);
+    g_object_unref(task);
+}
+
+void StartSandboxProbeBeforeToolkit() {
+    StartSandboxProbe();
+}
+
+std::unique_ptr<CWebRuntime> StartWebRuntime(const HostFolders& folders,
+                                             const ServiceEndpoints& endpoints,
+                                             std::function<void(int fd)> onBridgeChannel) {
+    // The sandbox shows the web processes the resource folder only if it exists
+    // when the runtime starts; the unpacking may still be filling it.
+    if (folders.resourcesWritable) g_mkdir((folders.resources + "/ZURizOdo").c_str(), 0777);
     auto runtime = std::make_unique<CWebRuntime>(folders.extensions, folders.resources,
                                                  endpoints.intranetUrl, endpoints.publicUrl);
     runtime->OnBridgeChannel(std::move(onBridgeChannel));
     runtime->AllowNotificationsFrom(NotificationOrigins(endpoints));
-    runtime->CreateBrowser(parent, bounds, client, url);
+    runtime->StartWebProcess();
     return runtime;
 }

@@ -8,12 +8,11 @@
 
 #include "host/ServiceEndpoints.h"
 
-class CSimpleClient;
 class CWebRuntime;
 
-// The start-up steps that the host window's initialisation runs in order. None
-// reports failure to its caller beyond its result: a failed step shows only as
-// a missing feature.
+// The start-up steps that the host window's initialisation runs. None reports
+// failure to its caller beyond its result: a failed step shows only as a
+// missing feature.
 
 // Probes the host and port of the intranet URL with a TCP connect (name lookup
 // included, bounded by the probe's connect deadline) and a graceful close of at
@@ -46,12 +45,18 @@ HostFolders LocateHostFolders();
 // portable folder (two users' sessions) never take each other's archive away.
 void UnpackResourcePack(const std::string& folder);
 
-// Starts the web runtime, whose web processes get the page bridge for the
-// endpoints' origins and hand their bridge channels to `onBridgeChannel`, and
-// the browser in `parent` at `bounds` loading `url`.
-std::unique_ptr<CWebRuntime> StartBrowser(const HostFolders& folders,
-                                          const ServiceEndpoints& endpoints, GtkLayout* parent,
-                                          const GdkRectangle& bounds,
-                                          const std::shared_ptr<CSimpleClient>& client,
-                                          const std::string& url,
-                                          std::function<void(int fd)> onBridgeChannel);
+// Runs ProbeIntranetEndpoint on a worker thread; `done` gets its answer on
+// the main loop. Once `cancellable` is cancelled, `done` is not called.
+void ProbeIntranetEndpointInBackground(const std::string& intranetUrl, GCancellable* cancellable,
+                                       std::function<void(bool intranet)> done);
+
+// Starts the web-process sandbox's trial run (host/browser/SandboxProbe.h) on
+// a thread of its own; called before the toolkit starts, it overlaps it.
+void StartSandboxProbeBeforeToolkit();
+
+// Starts the web runtime and its first web process. The web processes get the
+// page bridge for the endpoints' origins and hand their bridge channels to
+// `onBridgeChannel`.
+std::unique_ptr<CWebRuntime> StartWebRuntime(const HostFolders& folders,
+                                             const ServiceEndpoints& endpoints,
+                                             std::function<void(int fd)> onBridgeChannel);

@@ -21,6 +21,7 @@
 #include "host/browser/NotificationPermissions.h"
 #include "host/browser/SimpleClient.h"
 #include "host/browser/WebRuntime.h"
+#include "host/browser/ZoomMemory.h"
 #include "host/geometry/HitTest.h"
 #include "host/geometry/SystemCommands.h"
 #include "platform/HostMark.h"
@@ -131,11 +132,13 @@ bool CVarnholtDlg::OnInitDialog() {
     // The application id is the desktop entry's name.
     m_notifications = std::make_unique<CDesktopNotifications>(
         kHostWindowTitle, applicationId != nullptr ? applicationId : "", [this] { Present(); });
+    m_zoom = std::make_unique<CZoomMemory>(ZoomLevelsFile());
     m_client->OnEveryView([this](WebKitWebView* view) {
         DecideNotificationPermissions(view, [endpoints = m_endpoints](const std::string& page) {
             return MayShowNotifications(page, endpoints);
         });
         m_notifications->Attach(view);
+        m_zoom->Attach(view);
     });
     const std::string& url = StartUrl(m_endpoints, m_bIntranet);
     m_runtime = StartBrowser(m_folders, m_endpoints, GTK_LAYOUT(m_layout), BrowserRectangle(),

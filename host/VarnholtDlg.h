@@ -20,6 +20,7 @@ class CFrameChrome;
 class CSimpleClient;
 class CWebRuntime;
 class CWindowMenu;
+class CZoomMemory;
 struct ChannelTaken;
 struct CopyDataEnvelope;
 
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<CDownloadBar> m_downloadBar;
     std::unique_ptr<CDownloads> m_downloads;  // reports to the bar
     std::unique_ptr<CDesktopNotifications> m_notifications;
+    std::unique_ptr<CZoomMemory> m_zoom;  // of every view
     std::unique_ptr<CBridgeChannels> m_channels;
     // Marks the main window, which the instance guard brings forward.
     std::string m_strHostMark;

@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <sys/wait.h>
 
+#include <future>
+
 namespace {
 
 // Where the distribution's engine runs them from; it does not look elsewhere.
@@ -14,9 +16,7 @@ std::string FirstLine(const char* text) {
     return all.substr(0, all.find('\n'));
 }
 
-}  // namespace
-
-std::optional<std::string> SandboxUnavailableReason() {
+std::optional<std::string> RunLauncher() {
     for (const char* program : {kLauncher, kBusProxy}) {
         if (!g_file_test(program, G_FILE_TEST_IS_EXECUTABLE))
             return std::string(program) + " is not installed";
@@ -57,4 +57,20 @@ std::optional<std::string> SandboxUnavailableReason() {
     }
     g_free(errors);
     return reason;
+}
+
+std::shared_future<std::optional<std::string>>& Probe() {
+    static std::shared_future<std::optional<std::string>> probe;
+    return probe;
+}
+
+}  // namespace
+
+void StartSandboxProbe() {
+    if (!Probe().valid()) Probe() = std::async(std::launch::async, RunLauncher).share();
+}
+
+std::optional<std::string> SandboxUnavailableReason() {
+    StartSandboxProbe();
+    return Probe().get();
 }

@@ -5,5 +5,9 @@
 
 // Why the engine's web-process sandbox cannot start on this machine, or nothing
 // when it can. Runs the sandbox's launcher once, asking for the namespaces and
-// mounts that the engine asks for each web process.
+// mounts that the engine asks for each web process; the answer is kept.
 std::optional<std::string> SandboxUnavailableReason();
+
+// Starts that run on a thread of its own, so that it overlaps the toolkit's
+// start; SandboxUnavailableReason then waits only for what is left of it.
+void StartSandboxProbe();

@@ -10,9 +10,11 @@
 
 #include "base/DebugTrace.h"
 #include "base/TraceText.h"
+#include "host/browser/MemorySettings.h"
 #include "host/browser/SandboxProbe.h"
 #include "host/browser/SimpleClient.h"
 #include "host/browser/SoundServerFolder.h"
+#include "host/browser/WebProcessWarmUp.h"
 #include "protocol/HostMessages.h"
 
 namespace {
@@ -66,11 +68,20 @@ void OfferInspectorToPageAuthors(WebKitSettings* settings) {
 #endif
 }
 
+WebKitSettings* ConsoleViewSettings() {
+    WebKitSettings* settings = webkit_settings_new();
+    KeepTimersRunningWhileHidden(settings);
+    LoadPagesAgainOnBack(settings);
+    OfferInspectorToPageAuthors(settings);
+    KeepPageMemoryLow(settings);
+    return settings;
+}
+
 }  // namespace
 
 CWebRuntime::CWebRuntime(const std::string& extensionFolder, const std::string& resourceFolder,
                          const std::string& intranetUrl, const std::string& publicUrl)
-    : m_context(webkit_web_context_new()) {
+    : m_context(webkit_web_context_new()), m_settings(ConsoleViewSettings()) {
     // Before anything starts a web process.
     SandboxWebProcesses(m_context, extensionFolder, resourceFolder);
     // The web process loads every library in this folder, so it holds only ours.
@@ -86,22 +97,25 @@ CWebRuntime::~CWebRuntime() {
     Shutdown();
 }
 
+void CWebRuntime::StartWebProcess() {
+    if (m_context != nullptr && m_warmUp == nullptr)
+        m_warmUp = std::make_unique<CWebProcessWarmUp>(m_context, m_settings);
+}
+
 void CWebRuntime::CreateBrowser(GtkLayout* parent, const GdkRectangle& bounds,
-                                const std::shared_ptr<CSimpleClient>& client,
-                                const std::string& url) {
+                                const std::shared_ptr<CSimpleClient>& client) {
     if (m_context == nullptr) return;
-    GtkWidget* view = webkit_web_view_new_with_context(m_context);
-    KeepTimersRunningWhileHidden(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
-    LoadPagesAgainOnBack(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
-    OfferInspectorToPageAuthors(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
+    StartWebProcess();
+    GtkWidget* view = m_warmUp->NewView();
     gtk_layout_put(parent, view, 0, 0);
     PlaceBrowser(parent, view, bounds);
     client->OnAfterCreated(WEBKIT_WEB_VIEW(view));
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url.c_str());
     gtk_widget_show(view);
 }
 
 void CWebRuntime::Shutdown() {
+    m_warmUp.reset();
+    g_clear_object(&m_settings);
     if (m_context == nullptr) return;
     // Dropping the last reference to the context ends its web processes.
     g_clear_object(&m_context);

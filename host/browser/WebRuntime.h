@@ -8,6 +8,7 @@
 #include <vector>
 
 class CSimpleClient;
+class CWebProcessWarmUp;
 
 // The web engine of the host process: one web context whose web processes load
 // this product's extension (host/browser/ExtensionFolder.h).
@@ -22,10 +23,15 @@ public:
     CWebRuntime(const CWebRuntime&) = delete;
     CWebRuntime& operator=(const CWebRuntime&) = delete;
 
+    // Starts a web process now; the view that CreateBrowser makes takes it
+    // over. Call after OnBridgeChannel and AllowNotificationsFrom.
+    void StartWebProcess();
+
     // Creates the web view as a child of `parent` at `bounds` (parent
-    // coordinates) and starts loading `url`; the client learns the view.
+    // coordinates), showing nothing until it is given a page; the client
+    // learns the view.
     void CreateBrowser(GtkLayout* parent, const GdkRectangle& bounds,
-                       const std::shared_ptr<CSimpleClient>& client, const std::string& url);
+                       const std::shared_ptr<CSimpleClient>& client);
 
     // Ends every web view and web process of the runtime; later calls do nothing.
     void Shutdown();
@@ -47,6 +53,8 @@ private:
     static void OnInitializeNotificationPermissions(WebKitWebContext* context, gpointer self);
 
     WebKitWebContext* m_context = nullptr;
+    WebKitSettings* m_settings = nullptr;  // the console view's
+    std::unique_ptr<CWebProcessWarmUp> m_warmUp;
     std::function<void(const std::string&)> m_messageHandler;
     std::function<void(int)> m_channelHandler;
     std::vector<std::string> m_notificationOrigins;

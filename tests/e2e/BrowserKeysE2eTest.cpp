@@ -25,6 +25,18 @@ const std::string kCountLoads =
     "fetch('/report?load=' + load);"
     "addEventListener('resize', function () { fetch('/report?width=' + innerWidth); });";
 
+// Whether `server` was asked for "<report><width>", `width` within a pixel
+// (zoom rounds), among the requests from the `from`th on.
+bool ReportedWidth(const ConsoleServer& server, size_t from, const std::string& report,
+                   int width) {
+    const auto requests = server.Requests();
+    for (size_t i = from; i < requests.size(); ++i) {
+        if (requests[i].rfind(report, 0) != 0) continue;
+        if (std::abs(std::stoi(requests[i].substr(report.size())) - width) <= 1) return true;
+    }
+    return false;
+}
+
 bool SendKeys(const std::string& keys) {
     return system(("xdotool key --clearmodifiers " + keys).c_str()) == 0;
 }
@@ -151,16 +163,52 @@ TEST_F(BrowserKeysE2eTest, ZoomKeysScaleThePageAndCtrlZeroRestoresIt) {
         const size_t before = intranet->Requests().size();
         ASSERT_TRUE(SendKeys(step.keys));
         const int expected = static_cast<int>(1020 / step.zoom);
-        EXPECT_TRUE(Eventually([&] {
-            const auto requests = intranet->Requests();
-            for (size_t i = before; i < requests.size(); ++i) {
-                if (requests[i].rfind("/report?width=", 0) != 0) continue;
-                if (std::abs(std::stoi(requests[i].substr(14)) - expected) <= 1) return true;
-            }
-            return false;
-        })) << step.keys
+        EXPECT_TRUE(Eventually(
+            [&] { return ReportedWidth(*intranet, before, "/report?width=", expected); }))
+            << step.keys
             << " wanted a width near " << expected;
     }
+}
+
+TEST_F(BrowserKeysE2eTest, TheZoomOfTheConsoleOriginIsKeptAcrossARestart) {
+    StartIntranet();
+    ConsoleServer other;
+    other.Serve("/", ColourPage("#20c060", "fetch('/report?other=' + innerWidth);"
+                                           "addEventListener('resize', function () {"
+                                           "  fetch('/report?other=' + innerWidth); });"));
+    // Reports its width as it starts; "o" leads to a page of another origin.
+    intranet->Serve("/", ColourPage("#2060c0", kCountLoads +
+                                                   "fetch('/report?start=' + innerWidth);"
+                                                   "addEventListener('keydown', function (e) {"
+                                                   "  if (e.key === 'o') location.href = '" +
+                                                   other.Url() + "/'; });"));
+    StartAndFocus();
+    const int zoomed = static_cast<int>(1020 / 1.25);
+    ASSERT_TRUE(SendKeys("ctrl+plus"));
+    ASSERT_TRUE(SendKeys("ctrl+plus"));
+    ASSERT_TRUE(
+        Eventually([&] { return ReportedWidth(*intranet, 0, "/report?width=", zoomed); }));
+
+    CloseHostWindow(window);
+    ASSERT_NE(host->WaitForExit(), -1);
+    // Kept for this user, in the user's state folder.
+    EXPECT_TRUE(FileExists(host->Folder() + "/profile/state/varnholt/zoom-levels"));
+    const size_t before = intranet->Requests().size();
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    // The page lays itself out at that level from its start.
+    EXPECT_TRUE(
+        Eventually([&] { return ReportedWidth(*intranet, before, "/report?start=", zoomed); }))
+        << ::testing::PrintToString(intranet->Requests());
+
+    // Another origin keeps its own level: 100 % (its page may start at the
+    // level of the page it came from).
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 500, 400) == kPage; }));
+    const WindowGeometry g = GetWindowGeometry(display, window);
+    ASSERT_TRUE(Click(g.x + 500, g.y + 400));
+    ASSERT_TRUE(SendKeys("o"));
+    EXPECT_TRUE(Eventually([&] { return ReportedWidth(other, 0, "/report?other=", 1020); }))
+        << ::testing::PrintToString(other.Requests());
 }
 
 TEST_F(BrowserKeysE2eTest, CtrlPOpensThePrintDialogOverTheHostAndPrintsToDocuments) {

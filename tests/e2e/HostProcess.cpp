@@ -47,7 +47,8 @@ pid_t HostProcess::Start(const std::vector<std::string>& environment, bool close
     const std::string profile = m_dir / "profile";
     std::vector<std::string> own = {"XDG_CACHE_HOME=" + profile + "/cache",
                                     "XDG_DATA_HOME=" + profile + "/data",
-                                    "XDG_CONFIG_HOME=" + profile + "/config"};
+                                    "XDG_CONFIG_HOME=" + profile + "/config",
+                                    "XDG_STATE_HOME=" + profile + "/state"};
     own.insert(own.end(), environment.begin(), environment.end());
     m_status = -1;
     m_pid = fork();

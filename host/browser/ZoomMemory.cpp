@@ -1,0 +1,81 @@
+#include "host/browser/ZoomMemory.h"
+
+#include <utility>
+
+#include "base/DebugTrace.h"
+#include "base/TraceText.h"
+
+namespace {
+
+// The origin of the page `view` shows ("http://host:port"); empty for pages
+// without one of their own (about:blank, files, the engine's own).
+std::string OriginOf(WebKitWebView* view) {
+    const char* uri = webkit_web_view_get_uri(view);
+    if (uri == nullptr) return {};
+    const char* scheme = g_uri_peek_scheme(uri);
+    if (scheme == nullptr || (g_strcmp0(scheme, "http") != 0 && g_strcmp0(scheme, "https") != 0))
+        return {};
+    WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
+    gchar* text = webkit_security_origin_to_string(origin);
+    std::string result = text != nullptr ? text : "";
+    g_free(text);
+    webkit_security_origin_unref(origin);
+    return result;
+}
+
+}  // namespace
+
+CZoomMemory::CZoomMemory(std::string file) : m_file(std::move(file)) {
+    gchar* text = nullptr;
+    if (g_file_get_contents(m_file.c_str(), &text, nullptr, nullptr)) {
+        m_levels = ParseZoomLevels(text);
+        g_free(text);
+    }
+}
+
+void CZoomMemory::Attach(WebKitWebView* view) {
+    g_signal_connect(view, "load-changed", G_CALLBACK(&CZoomMemory::OnLoadChanged), this);
+    g_signal_connect(view, "notify::zoom-level", G_CALLBACK(&CZoomMemory::OnZoomChanged), this);
+}
+
+void CZoomMemory::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+    // For a load the host starts, the view names the page from its start, so
+    // the level is there before the page lays itself out; a page's own
+    // navigation names its destination only at the commit.
+    if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_COMMITTED) return;
+    const std::string origin = OriginOf(view);
+    if (origin.empty()) return;
+    // The view keeps its level from page to page; another origin has its own.
+    webkit_web_view_set_zoom_level(
+        view, ZoomLevelFor(static_cast<CZoomMemory*>(self)->m_levels, origin));
+}
+
+void CZoomMemory::OnZoomChanged(WebKitWebView* view, GParamSpec*, gpointer self) {
+    auto* memory = static_cast<CZoomMemory*>(self);
+    const std::string origin = OriginOf(view);
+    if (origin.empty() ||
+        !RememberZoomLevel(memory->m_levels, origin, webkit_web_view_get_zoom_level(view)))
+        return;
+    memory->Save();
+}
+
+void CZoomMemory::Save() const {
+    gchar* folder = g_path_get_dirname(m_file.c_str());
+    g_mkdir_with_parents(folder, 0700);
+    g_free(folder);
+    const std::string text = FormatZoomLevels(m_levels);
+    GError* error = nullptr;
+    // Written aside and renamed over the old file: never half a file.
+    if (!g_file_set_contents(m_file.c_str(), text.c_str(), static_cast<gssize>(text.size()),
+                             &error)) {
+        DebugTrace("Zoom levels not kept: %s\n", TraceText(error->message).c_str());
+        g_error_free(error);
+    }
+}
+
+std::string ZoomLevelsFile() {
+    gchar* path = g_build_filename(g_get_user_state_dir(), "varnholt", "zoom-levels", nullptr);
+    std::string file = path;
+    g_free(path);
+    return file;
+}
