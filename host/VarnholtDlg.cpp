@@ -2,6 +2,7 @@
 
 #include <gdk/gdkx.h>
 
+#include <thread>
 #include <utility>
 
 #include "host/AboutDlg.h"
@@ -107,8 +108,15 @@ bool CVarnholtDlg::OnInitDialog() {
         });
     gtk_window_set_icon(GTK_WINDOW(m_window), m_hIcon);
 
-    m_bIntranet = ProbeIntranetEndpoint(m_endpoints.intranetUrl);
-    if (m_folders.resourcesWritable) UnpackResourcePack(m_folders.resources);
+    // The unpacking and the endpoint probe run beside the start of the first
+    // web process and of the window; the console loads once the probe has
+    // chosen its endpoint (OnEndpointChosen).
+    std::thread unpack;
+    if (m_folders.resourcesWritable) unpack = std::thread(UnpackResourcePack, m_folders.resources);
+    m_startup = g_cancellable_new();
+    ProbeIntranetEndpointInBackground(m_endpoints.intranetUrl, m_startup,
+                                      [this](bool intranet) { OnEndpointChosen(intranet); });
+    m_runtime = StartWebRuntime(m_folders, m_endpoints, [this](int fd) { m_channels->Add(fd); });
 
     gtk_window_set_title(GTK_WINDOW(m_window), kHostWindowTitle);
 
@@ -126,9 +134,9 @@ bool CVarnholtDlg::OnInitDialog() {
 
     m_client = std::make_shared<CSimpleClient>();
     GtkApplication* application = gtk_window_get_application(GTK_WINDOW(m_window));
-    const char* applicationId =
-        application != nullptr ? g_application_get_application_id(G_APPLICATION(application))
-                               : nullptr;
+    const char* applicationId = application != nullptr
+                                    ? g_application_get_application_id(G_APPLICATION(application))
+                                    : nullptr;
     // The application id is the desktop entry's name.
     m_notifications = std::make_unique<CDesktopNotifications>(
         kHostWindowTitle, applicationId != nullptr ? applicationId : "", [this] { Present(); });
@@ -140,14 +148,11 @@ bool CVarnholtDlg::OnInitDialog() {
         m_notifications->Attach(view);
         m_zoom->Attach(view);
     });
-    const std::string& url = StartUrl(m_endpoints, m_bIntranet);
-    m_runtime = StartBrowser(m_folders, m_endpoints, GTK_LAYOUT(m_layout), BrowserRectangle(),
-                             m_client, url, [this](int fd) { m_channels->Add(fd); });
+    m_runtime->CreateBrowser(GTK_LAYOUT(m_layout), BrowserRectangle(), m_client);
     m_runtime->OnMessage([this](const std::string& name) {
         if (name == kNewOrderAnnouncement) OnNewOrder();
     });
     if (WebKitWebView* browser = m_client->GetBrowser()) {
-        m_keeper = std::make_unique<CConsoleKeeper>(browser, m_endpoints, url);
         HandleBrowserKeys(m_layout, browser);
         m_downloadBar = std::make_unique<CDownloadBar>(GTK_LAYOUT(m_layout), [this](unsigned id) {
             if (m_downloads != nullptr) m_downloads->Cancel(id);
@@ -158,11 +163,25 @@ bool CVarnholtDlg::OnInitDialog() {
             [this](const DownloadEvent& event) { m_downloadBar->Show(event); });
     }
 
+    // The caption images are on the disk before the strip first paints, and
+    // the sound before any page can ask for it.
+    if (unpack.joinable()) unpack.join();
+
     m_brushBack = GdkRGBA{70 / 255.0, 70 / 255.0, 70 / 255.0, 1.0};
     // The timer has no handler of its own; it only keeps the one-second tick.
     m_timer = g_timeout_add_seconds(
         1, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     return true;
+}
+
+void CVarnholtDlg::OnEndpointChosen(bool intranet) {
+    g_clear_object(&m_startup);
+    m_bIntranet = intranet;
+    WebKitWebView* browser = m_client != nullptr ? m_client->GetBrowser() : nullptr;
+    if (browser == nullptr) return;
+    const std::string& url = StartUrl(m_endpoints, m_bIntranet);
+    webkit_web_view_load_uri(browser, url.c_str());
+    m_keeper = std::make_unique<CConsoleKeeper>(browser, m_endpoints, url);
 }
 
 Rect CVarnholtDlg::ClientRect() const {
@@ -210,6 +229,8 @@ void CVarnholtDlg::OnSysCommand(unsigned nID, int x, int y) {
 }
 
 void CVarnholtDlg::OnDestroy() {
+    if (m_startup != nullptr) g_cancellable_cancel(m_startup);
+    g_clear_object(&m_startup);
     if (m_timer != 0) g_source_remove(m_timer);
     m_timer = 0;
     m_keeper.reset();

@@ -66,6 +66,8 @@ public:
 
 private:
     bool OnInitDialog();
+    // The endpoint probe has answered: the console loads.
+    void OnEndpointChosen(bool intranet);
     void OnSize();
     void OnPaint(cairo_t* cr);
     // `x`, `y`: pointer position on the screen for moves and resizes.
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<CWindowMenu> m_menu;
     GdkWindowState m_state = GdkWindowState(0);
     guint m_timer = 0;
+    GCancellable* m_startup = nullptr;  // while the start-up probe runs
     int m_clientWidth = 0;
     int m_clientHeight = 0;
 };
