@@ -10,6 +10,7 @@
 #include "host/BridgeCommandSink.h"
 #include "host/ConsoleKeeper.h"
 #include "host/DownloadBar.h"
+#include "host/FindBar.h"
 #include "host/FrameChrome.h"
 #include "host/NotificationOrigins.h"
 #include "host/StartupSteps.h"
@@ -158,6 +159,8 @@ bool CVarnholtDlg::OnInitDialog() {
             if (m_downloads != nullptr) m_downloads->Cancel(id);
         });
         m_downloadBar->Place(BrowserRectangle());
+        m_findBar = std::make_unique<CFindBar>(GTK_LAYOUT(m_layout), browser);
+        m_findBar->Place(BrowserRectangle());
         m_downloads = std::make_unique<CDownloads>(
             webkit_web_view_get_context(browser),
             [this](const DownloadEvent& event) { m_downloadBar->Show(event); });
@@ -211,6 +214,7 @@ void CVarnholtDlg::OnSize() {
             PlaceBrowser(GTK_LAYOUT(m_layout), GTK_WIDGET(browser), BrowserRectangle());
     }
     if (m_downloadBar != nullptr) m_downloadBar->Place(BrowserRectangle());
+    if (m_findBar != nullptr) m_findBar->Place(BrowserRectangle());
     InvalidateClientRect(StripRectangle(ClientRect(), m_nCaptionHeight, m_nBorderWidth));
 }
 
@@ -235,6 +239,7 @@ void CVarnholtDlg::OnDestroy() {
     m_timer = 0;
     m_keeper.reset();
     m_downloads.reset();
+    m_findBar.reset();
     if (m_client != nullptr) {
         if (WebKitWebView* browser = m_client->GetBrowser())
             gtk_widget_destroy(GTK_WIDGET(browser));
@@ -365,6 +370,7 @@ gboolean CVarnholtDlg::OnKeyPressSignal(GtkWidget* widget, GdkEventKey* event, g
     if (!pageHasFocus && browser != nullptr &&
         CarryOutBrowserKey(browser, BrowserKeyFor(ChordOf(event))))
         return TRUE;
+    if (!pageHasFocus && dlg->m_findBar != nullptr && dlg->m_findBar->OpenFor(event)) return TRUE;
     if (!pageHasFocus && (event->keyval == GDK_KEY_Escape || event->keyval == GDK_KEY_Return ||
                           event->keyval == GDK_KEY_KP_Enter)) {
         gtk_widget_destroy(widget);

@@ -16,6 +16,7 @@ class CConsoleKeeper;
 class CDesktopNotifications;
 class CDownloadBar;
 class CDownloads;
+class CFindBar;
 class CFrameChrome;
 class CSimpleClient;
 class CWebRuntime;
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<CConsoleKeeper> m_keeper;
     std::unique_ptr<CDownloadBar> m_downloadBar;
     std::unique_ptr<CDownloads> m_downloads;  // reports to the bar
+    std::unique_ptr<CFindBar> m_findBar;
     std::unique_ptr<CDesktopNotifications> m_notifications;
     std::unique_ptr<CZoomMemory> m_zoom;  // of every view
     std::unique_ptr<CBridgeChannels> m_channels;
