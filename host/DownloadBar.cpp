@@ -35,8 +35,9 @@ std::string EndText(const DownloadEvent& event) {
     switch (event.kind) {
         case DownloadEvent::Kind::Progress: return ProgressText(event);
         case DownloadEvent::Kind::Finished:
-            return FillText(event.unverified ? Tr("已下载 {1}（服务器未告知大小，无法确认是否完整）")
-                                             : Tr("已下载 {1}"),
+            return FillText(event.unverified
+                                ? Tr("已下载 {1}（服务器未告知大小，无法确认是否完整）")
+                                : Tr("已下载 {1}"),
                             {event.name});
         case DownloadEvent::Kind::Failed:
             return FillText(Tr("下载失败：{1}（{2}）"), {event.name, event.error});

@@ -11,8 +11,8 @@ constexpr const char* kCommandKey = "varnholt-command";
 constexpr const char* kBrowserKey = "varnholt-browser-key";
 
 GdkModifierType Modifiers(const KeyChord& chord) {
-    return GdkModifierType((chord.ctrl ? GDK_CONTROL_MASK : 0) | (chord.shift ? GDK_SHIFT_MASK : 0) |
-                           (chord.alt ? GDK_MOD1_MASK : 0));
+    return GdkModifierType((chord.ctrl ? GDK_CONTROL_MASK : 0) |
+                           (chord.shift ? GDK_SHIFT_MASK : 0) | (chord.alt ? GDK_MOD1_MASK : 0));
 }
 
 }  // namespace

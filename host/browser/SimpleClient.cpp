@@ -59,9 +59,9 @@ void OnPopupReadyToShow(WebKitWebView* view, gpointer data) {
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
     GdkRectangle geometry{0, 0, 0, 0};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
-    const ScreenRect asked = opening->geometryAsked
-                                 ? ScreenRect{geometry.x, geometry.y, geometry.width, geometry.height}
-                                 : ScreenRect{};
+    const ScreenRect asked =
+        opening->geometryAsked ? ScreenRect{geometry.x, geometry.y, geometry.width, geometry.height}
+                               : ScreenRect{};
     const ScreenRect placed =
         PlacePopup(asked, opening->opener,
                    WorkAreaAround(window, asked.x != 0 || asked.y != 0 ? asked : opening->opener));

@@ -46,8 +46,8 @@ void CZoomMemory::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
     const std::string origin = OriginOf(view);
     if (origin.empty()) return;
     // The view keeps its level from page to page; another origin has its own.
-    webkit_web_view_set_zoom_level(
-        view, ZoomLevelFor(static_cast<CZoomMemory*>(self)->m_levels, origin));
+    webkit_web_view_set_zoom_level(view,
+                                   ZoomLevelFor(static_cast<CZoomMemory*>(self)->m_levels, origin));
 }
 
 void CZoomMemory::OnZoomChanged(WebKitWebView* view, GParamSpec*, gpointer self) {

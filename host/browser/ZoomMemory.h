@@ -8,8 +8,9 @@
 
 // Remembers, for this user and across restarts, the zoom level the operator
 // chose for each page origin: a page takes its origin's level as its load
-// starts or, at the latest, as it is committed, and every change of a view's level is kept for the origin it
-// shows. The file lives in the user's state folder.
+// starts or, at the latest, as it is committed, and every change of a view's
+// level is kept for the origin it shows. The file lives in the user's state
+// folder.
 class CZoomMemory {
 public:
     // `file`: where the levels are kept; read now, written at each change.

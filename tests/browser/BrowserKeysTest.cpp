@@ -67,9 +67,9 @@ TEST(BrowserKeyFor, MapsTheBrowserKeysAndNothingElse) {
 }
 
 TEST(ShownChordFor, AMenuShowsAKeyThatDoesWhatTheItemDoes) {
-    const BrowserKey keys[] = {BrowserKey::Reload, BrowserKey::ReloadBypassingCache,
-                               BrowserKey::Back,   BrowserKey::Forward,
-                               BrowserKey::Print,  BrowserKey::ZoomIn,
+    const BrowserKey keys[] = {BrowserKey::Reload,  BrowserKey::ReloadBypassingCache,
+                               BrowserKey::Back,    BrowserKey::Forward,
+                               BrowserKey::Print,   BrowserKey::ZoomIn,
                                BrowserKey::ZoomOut, BrowserKey::ZoomReset};
     for (BrowserKey key : keys)
         EXPECT_EQ(BrowserKeyFor(ShownChordFor(key)), key) << static_cast<int>(key);

@@ -43,10 +43,17 @@ TEST(StepMatch, WrapsAroundThePage) {
         bool forward;
         int expected;
     } cases[] = {
-        {1, 2, true, 2}, {2, 2, true, 1},  {2, 2, false, 1}, {1, 2, false, 2},
-        {1, 1, true, 1}, {1, 1, false, 1}, {3, 5, false, 2}, {0, 0, true, 0},
+        {1, 2, true, 2},
+        {2, 2, true, 1},
+        {2, 2, false, 1},
+        {1, 2, false, 2},
+        {1, 1, true, 1},
+        {1, 1, false, 1},
+        {3, 5, false, 2},
+        {0, 0, true, 0},
         // Fewer matches than before (the page changed): back onto the range.
-        {4, 2, true, 1}, {4, 2, false, 2},
+        {4, 2, true, 1},
+        {4, 2, false, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StepMatch(c.index, c.count, c.forward), c.expected)

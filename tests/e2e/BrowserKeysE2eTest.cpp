@@ -27,8 +27,7 @@ const std::string kCountLoads =
 
 // Whether `server` was asked for "<report><width>", `width` within a pixel
 // (zoom rounds), among the requests from the `from`th on.
-bool ReportedWidth(const ConsoleServer& server, size_t from, const std::string& report,
-                   int width) {
+bool ReportedWidth(const ConsoleServer& server, size_t from, const std::string& report, int width) {
     const auto requests = server.Requests();
     for (size_t i = from; i < requests.size(); ++i) {
         if (requests[i].rfind(report, 0) != 0) continue;
@@ -163,9 +162,9 @@ TEST_F(BrowserKeysE2eTest, ZoomKeysScaleThePageAndCtrlZeroRestoresIt) {
         const size_t before = intranet->Requests().size();
         ASSERT_TRUE(SendKeys(step.keys));
         const int expected = static_cast<int>(1020 / step.zoom);
-        EXPECT_TRUE(Eventually(
-            [&] { return ReportedWidth(*intranet, before, "/report?width=", expected); }))
-            << step.keys
+        EXPECT_TRUE(Eventually([&] {
+            return ReportedWidth(*intranet, before, "/report?width=", expected);
+        })) << step.keys
             << " wanted a width near " << expected;
     }
 }
@@ -173,9 +172,10 @@ TEST_F(BrowserKeysE2eTest, ZoomKeysScaleThePageAndCtrlZeroRestoresIt) {
 TEST_F(BrowserKeysE2eTest, TheZoomOfTheConsoleOriginIsKeptAcrossARestart) {
     StartIntranet();
     ConsoleServer other;
-    other.Serve("/", ColourPage("#20c060", "fetch('/report?other=' + innerWidth);"
-                                           "addEventListener('resize', function () {"
-                                           "  fetch('/report?other=' + innerWidth); });"));
+    other.Serve("/", ColourPage("#20c060",
+                                "fetch('/report?other=' + innerWidth);"
+                                "addEventListener('resize', function () {"
+                                "  fetch('/report?other=' + innerWidth); });"));
     // Reports its width as it starts; "o" leads to a page of another origin.
     intranet->Serve("/", ColourPage("#2060c0", kCountLoads +
                                                    "fetch('/report?start=' + innerWidth);"
@@ -186,8 +186,7 @@ TEST_F(BrowserKeysE2eTest, TheZoomOfTheConsoleOriginIsKeptAcrossARestart) {
     const int zoomed = static_cast<int>(1020 / 1.25);
     ASSERT_TRUE(SendKeys("ctrl+plus"));
     ASSERT_TRUE(SendKeys("ctrl+plus"));
-    ASSERT_TRUE(
-        Eventually([&] { return ReportedWidth(*intranet, 0, "/report?width=", zoomed); }));
+    ASSERT_TRUE(Eventually([&] { return ReportedWidth(*intranet, 0, "/report?width=", zoomed); }));
 
     CloseHostWindow(window);
     ASSERT_NE(host->WaitForExit(), -1);
@@ -197,9 +196,9 @@ TEST_F(BrowserKeysE2eTest, TheZoomOfTheConsoleOriginIsKeptAcrossARestart) {
     window = StartHost();
     ASSERT_NE(window, 0u) << host->Trace();
     // The page lays itself out at that level from its start.
-    EXPECT_TRUE(
-        Eventually([&] { return ReportedWidth(*intranet, before, "/report?start=", zoomed); }))
-        << ::testing::PrintToString(intranet->Requests());
+    EXPECT_TRUE(Eventually([&] {
+        return ReportedWidth(*intranet, before, "/report?start=", zoomed);
+    })) << ::testing::PrintToString(intranet->Requests());
 
     // Another origin keeps its own level: 100 % (its page may start at the
     // level of the page it came from).

@@ -45,10 +45,9 @@ pid_t HostProcess::Start(const std::vector<std::string>& environment, bool close
     // A profile of its own (the engine's cache and site data), as a fresh user
     // has: hosts of other tests, or of a suite on another display, share nothing.
     const std::string profile = m_dir / "profile";
-    std::vector<std::string> own = {"XDG_CACHE_HOME=" + profile + "/cache",
-                                    "XDG_DATA_HOME=" + profile + "/data",
-                                    "XDG_CONFIG_HOME=" + profile + "/config",
-                                    "XDG_STATE_HOME=" + profile + "/state"};
+    std::vector<std::string> own = {
+        "XDG_CACHE_HOME=" + profile + "/cache", "XDG_DATA_HOME=" + profile + "/data",
+        "XDG_CONFIG_HOME=" + profile + "/config", "XDG_STATE_HOME=" + profile + "/state"};
     own.insert(own.end(), environment.begin(), environment.end());
     m_status = -1;
     m_pid = fork();

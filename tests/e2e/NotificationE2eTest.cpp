@@ -73,8 +73,9 @@ TEST_F(NotificationE2eTest, TheConsoleIsGrantedFromItsFirstLoadAndItsNotificatio
     EXPECT_EQ(shown.actions.at(0), "default");
     // The product's icon, and the installed desktop entry the desktop groups it with.
     EXPECT_EQ(shown.icon, "varnholt");
-    EXPECT_EQ(shown.hints, (std::map<std::string, std::string>{
-                               {"desktop-entry", "io.github.varnholt.Console"}}));
+    EXPECT_EQ(
+        shown.hints,
+        (std::map<std::string, std::string>{{"desktop-entry", "io.github.varnholt.Console"}}));
     EXPECT_TRUE(Eventually([&] { return intranet->WasRequested("/report?shown"); }));
 }
 

@@ -22,23 +22,25 @@ struct Opening {
 };
 
 Opening WindowOpen(const std::string& features) {
-    return {"addEventListener('click', function () {"
-            "  window.open('/popup', 'report', '" +
-                features + "'); });",
-            false};
+    return {
+        "addEventListener('click', function () {"
+        "  window.open('/popup', 'report', '" +
+            features + "'); });",
+        false};
 }
 
 // The whole page is a link to the pop-up page in a window of its own.
 Opening LinkToNewWindow(bool contextMenu) {
-    return {"var a = document.createElement('a'); a.href = '/popup'; a.target = '_blank';"
-            "a.style = 'display:block;height:100%'; document.body.append(a);",
-            contextMenu};
+    return {
+        "var a = document.createElement('a'); a.href = '/popup'; a.target = '_blank';"
+        "a.style = 'display:block;height:100%'; document.body.append(a);",
+        contextMenu};
 }
 
 struct PopupCase {
     const char* name;
     Opening opening;
-    int width, height;     // the pop-up page's size; 0: whatever fits on the screen
+    int width, height;  // the pop-up page's size; 0: whatever fits on the screen
     // Where its frame's top-left goes; none: anywhere, so long as all of it
     // is on the screen.
     std::optional<std::pair<int, int>> frame;
@@ -136,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                   std::make_pair(448 + (1024 - 800) / 2, 156 + (768 - 600) / 2)},
         PopupCase{"past the bottom-right corner",
                   WindowOpen("width=400,height=300,left=1800,top=1000"), 400, 300, std::nullopt},
-        PopupCase{"larger than the screen", WindowOpen("width=4000,height=3000,left=10,top=10"),
-                  0, 0, std::nullopt},
+        PopupCase{"larger than the screen", WindowOpen("width=4000,height=3000,left=10,top=10"), 0,
+                  0, std::nullopt},
         // A window the operator opens from a link asks for nothing: a browser's new window.
         PopupCase{"a link to a new window", LinkToNewWindow(false), 800, 600,
                   std::make_pair(448 + (1024 - 800) / 2, 156 + (768 - 600) / 2)},

@@ -19,7 +19,8 @@ int Count(const std::vector<std::string>& requests, const std::string& path) {
 // Whether the page reported a width within a pixel of `width` (zoom rounds).
 bool WidthReported(const ConsoleServer& server, int width) {
     for (const std::string& request : server.Requests())
-        if (request.rfind("/report?width=", 0) == 0 && std::abs(std::stoi(request.substr(14)) - width) <= 1)
+        if (request.rfind("/report?width=", 0) == 0 &&
+            std::abs(std::stoi(request.substr(14)) - width) <= 1)
             return true;
     return false;
 }

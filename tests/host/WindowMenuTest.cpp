@@ -81,8 +81,8 @@ TEST(WindowMenu, PageItemsShowTheirKeysFollowTheHistoryAndHandOnTheirBrowserKey)
         if (!GTK_IS_SEPARATOR_MENU_ITEM(child->data))
             gtk_menu_item_activate(GTK_MENU_ITEM(child->data));
     g_list_free(children);
-    EXPECT_EQ(commands,
-              (std::vector<unsigned>{SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE, IDM_ABOUTBOX}));
+    EXPECT_EQ(commands, (std::vector<unsigned>{SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE,
+                                               IDM_ABOUTBOX}));
     EXPECT_EQ(keys, (std::vector<BrowserKey>{BrowserKey::Back, BrowserKey::Forward,
                                              BrowserKey::Reload, BrowserKey::ZoomReset}));
     gtk_widget_destroy(window);
