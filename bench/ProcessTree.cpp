@@ -51,12 +51,14 @@ int CountEntries(const std::string& folder) {
     return count;
 }
 
-double PssKb(pid_t pid) {
+// The "Pss:" and "Pss_Anon:" figures of the process, in kB.
+void AddPss(pid_t pid, double* pssKb, double* anonKb) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
     std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Pss:", 0) == 0) return std::stod(line.substr(4));
-    return 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("Pss:", 0) == 0) *pssKb += std::stod(line.substr(4));
+        if (line.rfind("Pss_Anon:", 0) == 0) *anonKb += std::stod(line.substr(9));
+    }
 }
 
 }  // namespace
@@ -74,13 +76,16 @@ std::vector<pid_t> ProcessTree(pid_t root) {
 
 TreeUsage MeasureTree(pid_t root) {
     TreeUsage usage;
+    double pssKb = 0, anonKb = 0;
     for (pid_t pid : ProcessTree(root)) {
         const std::string folder = "/proc/" + std::to_string(pid);
-        usage.pssMb += PssKb(pid) / 1024;
+        AddPss(pid, &pssKb, &anonKb);
         usage.descriptors += CountEntries(folder + "/fd");
         usage.threads += CountEntries(folder + "/task");
         ++usage.processes;
     }
+    usage.pssMb = pssKb / 1024;
+    usage.anonMb = anonKb / 1024;
     return usage;
 }
 

@@ -8,9 +8,12 @@
 std::vector<pid_t> ProcessTree(pid_t root);
 
 // What a process tree holds: proportional set size (shared pages split among
-// the processes that map them), open descriptors and threads.
+// the processes that map them), its anonymous part, open descriptors and
+// threads. A library's pages count less while other programs map it too, so
+// PSS moves with whatever else runs; the anonymous part does not.
 struct TreeUsage {
     double pssMb = 0;
+    double anonMb = 0;
     int descriptors = 0;
     int threads = 0;
     int processes = 0;

@@ -144,8 +144,8 @@ int main(int argc, char** argv) {
         "%d minutes, minimised from minute %d to %d, samples every %d s; growth fitted from "
         "minute %d\n",
         minutes, minimiseFromS / 60, minimiseToS / 60, sampleSeconds, warmUpMinutes);
-    printf("%8s %9s %6s %8s %10s %6s %6s %7s\n", "minute", "PSS (MB)", "fds", "threads",
-           "processes", "ticks", "loads", "sounds");
+    printf("%8s %9s %10s %6s %8s %10s %6s %6s %7s\n", "minute", "PSS (MB)", "anon (MB)", "fds",
+           "threads", "processes", "ticks", "loads", "sounds");
     std::vector<Sample> samples;
     bool restored = false;
     for (int s = 0; s <= totalS; s += sampleSeconds) {
@@ -165,23 +165,26 @@ int main(int argc, char** argv) {
         }
         Sample sample{s / 60.0, MeasureTree(host.Pid())};
         samples.push_back(sample);
-        printf("%8.1f %9.1f %6d %8d %10d %6d %6d %7d\n", sample.minutes, sample.usage.pssMb,
-               sample.usage.descriptors, sample.usage.threads, sample.usage.processes,
-               CountRequests(console, "/tick"), CountRequests(console, "/console.js"),
+        printf("%8.1f %9.1f %10.1f %6d %8d %10d %6d %6d %7d\n", sample.minutes, sample.usage.pssMb,
+               sample.usage.anonMb, sample.usage.descriptors, sample.usage.threads,
+               sample.usage.processes, CountRequests(console, "/tick"),
+               CountRequests(console, "/console.js"),
                host.TraceCount("json:{\"m\":10000,\"s\":3}"));
         fflush(stdout);
     }
-    std::vector<double> hours, pss, fds, threads;
+    std::vector<double> hours, pss, anon, fds, threads;
     for (const Sample& sample : samples) {
         if (sample.minutes < warmUpMinutes) continue;
         hours.push_back(sample.minutes / 60);
         pss.push_back(sample.usage.pssMb);
+        anon.push_back(sample.usage.anonMb);
         fds.push_back(sample.usage.descriptors);
         threads.push_back(sample.usage.threads);
     }
     printf("\nGrowth from minute %d on (%zu samples), least squares:\n", warmUpMinutes,
            hours.size());
     PrintGrowth("PSS", "MB", hours, pss);
+    PrintGrowth("PSS, anon", "MB", hours, anon);
     PrintGrowth("descriptors", "", hours, fds);
     PrintGrowth("threads", "", hours, threads);
     return 0;

@@ -2,7 +2,10 @@
 // and for a bare GTK + WebKitGTK window (without and with the engine's
 // sandbox) loading the same page, interleaved round by round.
 // Usage (on a display with a window manager, scripts/with-test-display.sh):
-//   vh_startup_memory_bench [--rounds N] [--settle-ms MS]
+//   vh_startup_memory_bench [--rounds N] [--settle-ms MS] [--host-env NAME=VALUE]...
+// --host-env adds to the host's environment, e.g.
+// VARNHOLT_ACCELERATED_COMPOSITING=1 to see what painting without the
+// compositor saves.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <fcntl.h>
@@ -124,7 +127,8 @@ std::string LoadAverage() {
     return one + " " + five + " " + fifteen;
 }
 
-std::optional<RunFigures> RunOnce(Kind kind, int settleMs) {
+std::optional<RunFigures> RunOnce(Kind kind, int settleMs,
+                                  const std::vector<std::string>& hostEnvironment) {
     ConsoleServer console;
     console.Serve("/", kPaintPage);
     RefusingPort down;
@@ -134,8 +138,10 @@ std::optional<RunFigures> RunOnce(Kind kind, int settleMs) {
     const double started = NowEpochMs();
     pid_t root = -1;
     if (kind == Kind::Host) {
-        root = host->Start({"VARNHOLT_INTRANET_URL=" + console.Url(),
-                            "VARNHOLT_PUBLIC_URL=" + LoopbackUrl(down.port())});
+        std::vector<std::string> environment = hostEnvironment;
+        environment.push_back("VARNHOLT_INTRANET_URL=" + console.Url());
+        environment.push_back("VARNHOLT_PUBLIC_URL=" + LoopbackUrl(down.port()));
+        root = host->Start(environment);
     } else {
         bare.emplace(console.Url() + "/", kind == Kind::BareSandbox);
         root = bare->Pid();
@@ -162,13 +168,17 @@ std::optional<RunFigures> RunOnce(Kind kind, int settleMs) {
 
 int main(int argc, char** argv) {
     int rounds = 5, settleMs = 5000;
+    std::vector<std::string> hostEnvironment;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (strcmp(argv[i], "--rounds") == 0) rounds = atoi(argv[i + 1]);
         if (strcmp(argv[i], "--settle-ms") == 0) settleMs = atoi(argv[i + 1]);
+        if (strcmp(argv[i], "--host-env") == 0) hostEnvironment.push_back(argv[i + 1]);
     }
     TestDisplay display;  // fails early without one
     printf("%d rounds, PSS %d ms after the first paint; load average %s\n", rounds, settleMs,
            LoadAverage().c_str());
+    for (const std::string& entry : hostEnvironment)
+        printf("host environment: %s\n", entry.c_str());
     std::map<Kind, std::vector<RunFigures>> runs;
     std::vector<double> startRatios, pssRatios;
     for (int round = 0; round < rounds; ++round) {
@@ -176,16 +186,17 @@ int main(int argc, char** argv) {
         // Each kind goes first as often as the others.
         for (int k = 0; k < 3; ++k) {
             const Kind kind = kKinds[(round + k) % 3];
-            const std::optional<RunFigures> figures = RunOnce(kind, settleMs);
+            const std::optional<RunFigures> figures = RunOnce(kind, settleMs, hostEnvironment);
             if (!figures) {
                 fprintf(stderr, "round %d: %s did not paint\n", round + 1, NameOf(kind));
                 return 1;
             }
             printf(
-                "round %d  %-22s start %6.0f ms  fcp %6.0f ms  PSS %6.1f MB  %d processes, "
-                "%d threads, %d descriptors\n",
+                "round %d  %-22s start %6.0f ms  fcp %6.0f ms  PSS %6.1f MB (anon %5.1f)  %d "
+                "processes, %d threads, %d descriptors\n",
                 round + 1, NameOf(kind), figures->startMs, figures->fcpMs, figures->usage.pssMb,
-                figures->usage.processes, figures->usage.threads, figures->usage.descriptors);
+                figures->usage.anonMb, figures->usage.processes, figures->usage.threads,
+                figures->usage.descriptors);
             fflush(stdout);
             runs[kind].push_back(*figures);
             thisRound[kind] = *figures;
