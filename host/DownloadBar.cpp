@@ -10,6 +10,7 @@
 #include "base/TraceText.h"
 #include "host/OverPageBar.h"
 #include "host/browser/Downloads.h"
+#include "host/recovery/LoadErrorText.h"
 
 namespace {
 
@@ -40,7 +41,11 @@ std::string EndText(const DownloadEvent& event) {
                                 : Tr("已下载 {1}"),
                             {event.name});
         case DownloadEvent::Kind::Failed:
-            return FillText(Tr("下载失败：{1}（{2}）"), {event.name, event.error});
+            return FillText(Tr("下载失败：{1}（{2}）"),
+                            {event.name, event.errorDomain.empty()
+                                             ? event.error
+                                             : LoadErrorText(event.errorDomain, event.errorCode,
+                                                             event.error)});
         case DownloadEvent::Kind::Cancelled: return FillText(Tr("已取消下载 {1}"), {event.name});
     }
     return {};
@@ -79,8 +84,11 @@ CDownloadBar::~CDownloadBar() {
 
 void CDownloadBar::Show(const DownloadEvent& event) {
     StopTimer();
-    gtk_label_set_text(GTK_LABEL(m_label), EndText(event).c_str());
+    const std::string text = EndText(event);
+    gtk_label_set_text(GTK_LABEL(m_label), text.c_str());
     const bool underWay = event.kind == DownloadEvent::Kind::Progress;
+    // How a download ended, as the operator read it.
+    if (!underWay) DebugTrace("Download bar: %s\n", TraceText(text).c_str());
     const bool finished = event.kind == DownloadEvent::Kind::Finished;
     gtk_widget_set_visible(m_cancelButton, underWay);
     gtk_widget_set_visible(m_openFolder, finished);

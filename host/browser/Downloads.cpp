@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "base/DebugTrace.h"
+#include "base/Messages.h"
 #include "base/TraceText.h"
 #include "host/browser/DownloadFiles.h"
 #include "host/browser/FileNames.h"
@@ -20,21 +22,25 @@ std::string RequestUri(WebKitDownload* download) {
     return uri != nullptr ? uri : "";
 }
 
+struct Shortfall {
+    guint64 received = 0;
+    guint64 announced = 0;
+};
+
 // The engine reports a download whose connection ended early as finished.
 // Fewer bytes than the server announced (for a body sent as it is, not
-// compressed on the way) mean it did: what it returns then, or nothing.
-std::string CutShort(WebKitDownload* download) {
+// compressed on the way) mean it did: how many then, or nothing.
+std::optional<Shortfall> CutShort(WebKitDownload* download) {
     WebKitURIResponse* response = webkit_download_get_response(download);
-    if (response == nullptr) return {};
+    if (response == nullptr) return std::nullopt;
     const guint64 announced = webkit_uri_response_get_content_length(response);
     const guint64 received = webkit_download_get_received_data_length(download);
     SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
     const char* encoding =
         headers != nullptr ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
     const bool asSent = encoding == nullptr || g_ascii_strcasecmp(encoding, "identity") == 0;
-    if (!asSent || announced == 0 || received >= announced) return {};
-    return "the connection ended after " + std::to_string(received) + " of " +
-           std::to_string(announced) + " bytes";
+    if (!asSent || announced == 0 || received >= announced) return std::nullopt;
+    return Shortfall{received, announced};
 }
 
 }  // namespace
@@ -174,6 +180,8 @@ void CDownloads::OnFailed(WebKitDownload*, GError* error, gpointer data) {
                      ? SafeFileName(job->uri.substr(job->uri.rfind('/') + 1), "download")
                      : job->name;
     event.error = error->message;
+    event.errorDomain = g_quark_to_string(error->domain);
+    event.errorCode = error->code;
     job->owner->Report(*job, event);
 }
 
@@ -181,9 +189,18 @@ void CDownloads::OnFinished(WebKitDownload* download, gpointer data) {
     auto* job = static_cast<Job*>(data);
     CDownloads* owner = job->owner;
     if (!job->failed) {
-        std::string error = CutShort(download);
-        const std::string path =
-            error.empty() ? MoveIntoPlace(job->temporary, job->folder, job->name, &error) : "";
+        const std::optional<Shortfall> shortfall = CutShort(download);
+        std::string error, shown;
+        std::string path;
+        if (shortfall) {
+            const std::string received = std::to_string(shortfall->received),
+                              announced = std::to_string(shortfall->announced);
+            error = "the connection ended after " + received + " of " + announced + " bytes";
+            shown = FillText(Tr("连接在收到 {1} 字节（共 {2} 字节）后中断"), {received, announced});
+        } else {
+            path = MoveIntoPlace(job->temporary, job->folder, job->name, &error);
+            shown = FillText(Tr("无法存入下载文件夹：{1}"), {error});
+        }
         DownloadEvent event;
         if (path.empty()) {
             job->RemovePartialFiles();
@@ -191,7 +208,7 @@ void CDownloads::OnFinished(WebKitDownload* download, gpointer data) {
                        TraceText(error).c_str());
             event.kind = DownloadEvent::Kind::Failed;
             event.name = job->name;
-            event.error = error;
+            event.error = shown;
         } else {
             WebKitURIResponse* response = webkit_download_get_response(download);
             event.unverified =

@@ -19,7 +19,12 @@ struct DownloadEvent {
     bool unverified = false;
     double fraction = -1;  // Progress: 0 to 1, negative while the size is unknown
     guint64 bytes = 0;     // Progress: received so far
-    std::string error;     // Failed
+    // Failed: why. The engine's errors keep their domain (as GLib names the
+    // quark) and code, so the bar can put them in the operator's words; the
+    // host's own reasons come in those words already, with no domain.
+    std::string error;
+    std::string errorDomain;
+    int errorCode = 0;
 };
 
 // Every download of a web context: its bytes arrive under a temporary name in

@@ -117,6 +117,10 @@ TEST_F(DownloadE2eTest, ADownloadCutShortLeavesNoFileBehind) {
     ASSERT_TRUE(host->WaitForTrace("Download failed: " + intranet->Url() + "/export"))
         << host->Trace();
     EXPECT_TRUE(Downloads().empty()) << host->Trace();
+    // The bar says it in the operator's language, numbers and all.
+    EXPECT_TRUE(host->WaitForTrace(
+        "Download bar: 下载失败：orders.csv（连接在收到 200000 字节（共 400000 字节）后中断）\n"))
+        << host->Trace();
 }
 
 TEST_F(DownloadE2eTest, AChunkedDownloadIsNeverShownAsVerifiedlyComplete) {
