@@ -24,17 +24,22 @@ protected:
 
 TEST_F(AlertSoundE2eTest, TheAlertPlaysToItsEndWhileOtherConsoleFramesAndPopUpsGo) {
     // On a click (a pop-up needs one): the alert, a console pop-up, then the
-    // console's frame reloads, and the pop-up and the frame go.
+    // console's frame reloads, and once it has, the pop-up and the frame go.
     StartWithPage(
         "var frame = document.createElement('iframe'); frame.src = '/frame';"
         "document.body.append(frame);"
+        "var loads = 0, w = null;"
+        "window.onmessage = function () {"
+        "  if (++loads === 2) { w.close(); frame.remove(); fetch('/report?gone'); }"
+        "};"
         "document.body.onclick = function () {" +
         std::string(kNewOrder) +
-        "  var w = window.open('/popup', '_blank', 'width=400,height=300');"
+        "  w = window.open('/popup', '_blank', 'width=400,height=300');"
         "  setTimeout(function () { frame.contentWindow.location.reload(); }, 300);"
-        "  setTimeout(function () { w.close(); frame.remove(); fetch('/report?gone'); }, 600);"
         "};");
-    intranet->Serve("/frame", "<script>fetch('/report?frame')</script>");
+    intranet->Serve("/frame",
+                    "<script>fetch('/report?frame').then(function () {"
+                    "  parent.postMessage('loaded', '*'); });</script>");
     intranet->Serve("/popup", "<!doctype html><title>pop-up</title><p>pop-up");
     ASSERT_TRUE(Eventually([&] { return Pixel(window, 500, 400) == 0x2060c0; }));
     const WindowGeometry g = GetWindowGeometry(display, window);
