@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char* kGroup = "Console";
 
-std::string Traced(const std::string& text) {
-    return TraceText(text);
-}
-
 // The key-file syntax names no line, so the first line it cannot take is
 // found here: not blank, a comment, a [group] or a key=value.
 int FirstMalformedLine(const std::string& text) {
@@ -70,9 +66,9 @@ SettingsOutcome ApplyConsoleSettings(const ServiceEndpoints& builtIn, const std:
     const bool utf8 = g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
     if (!utf8 ||
         !g_key_file_load_from_data(file, text.data(), text.size(), G_KEY_FILE_NONE, &error)) {
-        outcome.traces.push_back("Settings " + Traced(path) + ":" +
+        outcome.traces.push_back("Settings " + TraceText(path) + ":" +
                                  std::to_string(FirstMalformedLine(text)) + ": " +
-                                 (utf8 ? Traced(error->message) : "not UTF-8") +
+                                 (utf8 ? TraceText(error->message) : "not UTF-8") +
                                  "; using the built-in settings");
         if (error != nullptr) g_error_free(error);
         g_key_file_free(file);
@@ -89,15 +85,15 @@ SettingsOutcome ApplyConsoleSettings(const ServiceEndpoints& builtIn, const std:
         if (IsWebUrl(*url))
             *entry.value = *url;
         else
-            outcome.traces.push_back("Settings " + Traced(path) + ": " + entry.key + "=" +
-                                     Traced(*url) + " is not an http(s) URL; using " +
-                                     Traced(*entry.value));
+            outcome.traces.push_back("Settings " + TraceText(path) + ": " + entry.key + "=" +
+                                     TraceText(*url) + " is not an http(s) URL; using " +
+                                     TraceText(*entry.value));
     }
     if (const std::optional<std::string> caFile = Value(file, "CaFile")) {
         if (g_path_is_absolute(caFile->c_str()))
             outcome.endpoints.caFile = *caFile;
         else
-            outcome.traces.push_back("Settings " + Traced(path) + ": CaFile=" + Traced(*caFile) +
+            outcome.traces.push_back("Settings " + TraceText(path) + ": CaFile=" + TraceText(*caFile) +
                                      " is not an absolute path; ignored");
     }
     gchar** keys = g_key_file_get_keys(file, kGroup, nullptr, nullptr);
@@ -106,11 +102,11 @@ SettingsOutcome ApplyConsoleSettings(const ServiceEndpoints& builtIn, const std:
         if (g_str_equal(*key, "IntranetUrl") || g_str_equal(*key, "PublicUrl") ||
             g_str_equal(*key, "CaFile"))
             continue;
-        unknown += (unknown.empty() ? "" : ", ") + Traced(*key);
+        unknown += (unknown.empty() ? "" : ", ") + TraceText(*key);
     }
     g_strfreev(keys);
     if (!unknown.empty())
-        outcome.traces.push_back("Settings " + Traced(path) + ": unknown keys ignored: " + unknown);
+        outcome.traces.push_back("Settings " + TraceText(path) + ": unknown keys ignored: " + unknown);
     g_key_file_free(file);
     return outcome;
 }
@@ -135,8 +131,8 @@ ServiceEndpoints ConsoleEndpoints(const ServiceEndpoints& builtIn) {
     gsize length = 0;
     GError* error = nullptr;
     if (!g_file_get_contents(path.c_str(), &contents, &length, &error)) {
-        DebugTrace("Settings %s: %s; using the built-in settings\n", Traced(path).c_str(),
-                   Traced(error->message).c_str());
+        DebugTrace("Settings %s: %s; using the built-in settings\n", TraceText(path).c_str(),
+                   TraceText(error->message).c_str());
         g_error_free(error);
         return builtIn;
     }
@@ -144,10 +140,10 @@ ServiceEndpoints ConsoleEndpoints(const ServiceEndpoints& builtIn) {
         ApplyConsoleSettings(builtIn, path, std::string(contents, length));
     g_free(contents);
     for (const std::string& line : outcome.traces) DebugTrace("%s\n", line.c_str());
-    DebugTrace("Settings %s: intranet %s, public %s%s%s\n", Traced(path).c_str(),
-               Traced(outcome.endpoints.intranetUrl).c_str(),
-               Traced(outcome.endpoints.publicUrl).c_str(),
+    DebugTrace("Settings %s: intranet %s, public %s%s%s\n", TraceText(path).c_str(),
+               TraceText(outcome.endpoints.intranetUrl).c_str(),
+               TraceText(outcome.endpoints.publicUrl).c_str(),
                outcome.endpoints.caFile.empty() ? "" : ", CA file ",
-               Traced(outcome.endpoints.caFile).c_str());
+               TraceText(outcome.endpoints.caFile).c_str());
     return outcome.endpoints;
 }

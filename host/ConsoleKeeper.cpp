@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <optional>
 #include <utility>
 
 #include "base/DebugTrace.h"
@@ -14,6 +15,7 @@
 #include "host/recovery/ErrorPage.h"
 #include "host/recovery/LoadErrorText.h"
 #include "protocol/BridgeOrigins.h"
+#include "protocol/ProbeTarget.h"
 
 // Generated from host/resources.
 extern "C" GResource* vh_host_resources_get_resource(void);
@@ -71,19 +73,6 @@ std::string SettingsFileForAdvice() {
     std::string text = path;
     g_free(path);
     return text;
-}
-
-std::string HostOf(const char* uri) {
-    GUri* parsed = uri != nullptr ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
-    std::string host = parsed != nullptr && g_uri_get_host(parsed) != nullptr
-                           ? g_uri_get_host(parsed)
-                           : "";
-    if (parsed != nullptr) g_uri_unref(parsed);
-    return host;
-}
-
-void ChooseEndpointInThread(GTask* task, gpointer, gpointer intranetUrl, GCancellable*) {
-    g_task_return_boolean(task, ProbeIntranetEndpoint(static_cast<const char*>(intranetUrl)));
 }
 
 }  // namespace
@@ -144,7 +133,8 @@ gboolean CConsoleKeeper::OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertif
     if (!(keeper->m_loadAtConsole || keeper->IsConsoleUrl(uri))) return FALSE;
     keeper->StopDeadline();
     keeper->m_loadFailed = true;
-    const std::string host = HostOf(uri);
+    const std::optional<ProbeTarget> server = ProbeTargetOf(uri != nullptr ? uri : "");
+    const std::string host = server ? server->host : "";
     const std::string& caFile = keeper->m_endpoints.caFile;
     GTlsCertificateFlags problems = errors;
     if (!caFile.empty()) {
@@ -298,27 +288,17 @@ gboolean CConsoleKeeper::OnRetryTimer(gpointer self) {
 void CConsoleKeeper::RetryNow() {
     StopRetrying();
     // The probe may wait up to its deadlines; the window stays responsive.
+    // Cancelled with the keeper, so the answer never reaches a keeper that is gone.
     m_choice = g_cancellable_new();
-    GTask* task = g_task_new(nullptr, m_choice, &CConsoleKeeper::OnEndpointChosen, this);
-    g_task_set_return_on_cancel(task, TRUE);
-    g_task_set_task_data(task, g_strdup(m_endpoints.intranetUrl.c_str()), g_free);
-    g_task_run_in_thread(task, &ChooseEndpointInThread);
-    g_object_unref(task);
+    ProbeIntranetEndpointInBackground(m_endpoints.intranetUrl, m_choice,
+                                      [this](bool intranet) { OnEndpointChosen(intranet); });
 }
 
-void CConsoleKeeper::OnEndpointChosen(GObject*, GAsyncResult* result, gpointer self) {
-    GError* error = nullptr;
-    const bool intranet = g_task_propagate_boolean(G_TASK(result), &error);
-    // Cancelled: the keeper may be gone already, so `self` stays untouched.
-    if (error != nullptr) {
-        g_error_free(error);
-        return;
-    }
-    auto* keeper = static_cast<CConsoleKeeper*>(self);
-    g_clear_object(&keeper->m_choice);
-    const std::string& url = StartUrl(keeper->m_endpoints, intranet);
+void CConsoleKeeper::OnEndpointChosen(bool intranet) {
+    g_clear_object(&m_choice);
+    const std::string& url = StartUrl(m_endpoints, intranet);
     DebugTrace("Retrying %s\n", TraceText(url).c_str());
-    if (keeper->m_view != nullptr) webkit_web_view_load_uri(keeper->m_view, url.c_str());
+    if (m_view != nullptr) webkit_web_view_load_uri(m_view, url.c_str());
 }
 
 gboolean CConsoleKeeper::OnStable(gpointer self) {

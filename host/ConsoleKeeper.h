@@ -39,7 +39,7 @@ private:
     static gboolean OnRetryTimer(gpointer self);
     static gboolean OnLoadDeadline(gpointer self);
     static gboolean OnStable(gpointer self);
-    static void OnEndpointChosen(GObject*, GAsyncResult* result, gpointer self);
+
 
     bool IsConsoleUrl(const char* uri) const;
     // Shows the host's page for `url` and retries on its own after the next delay.
@@ -48,6 +48,7 @@ private:
     // Whether `certificate` was already allowed for `host` and still failed.
     bool AllowedBefore(GTlsCertificate* certificate, const std::string& host) const;
     void RetryNow();
+    void OnEndpointChosen(bool intranet);
     void StopRetrying();
     void StopDeadline();
     void StopStableTimer();

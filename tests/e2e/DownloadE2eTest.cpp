@@ -44,6 +44,20 @@ protected:
         const WindowGeometry g = GetWindowGeometry(display, window);
         ASSERT_TRUE(Click(g.x + 500, g.y + 300));
     }
+    // Starts downloading `body` as /export, which stalls after its first half
+    // until the gate "rest" opens, and waits until that half has arrived in
+    // the engine's partial file.
+    void StartStalledDownload(const std::string& body) {
+        intranet->ServeAttachment("/export", "orders.csv", body);
+        intranet->StallAttachment("/export", "rest");
+        StartWithLinkTo("/export");
+        ClickPage();
+        ASSERT_TRUE(Eventually([&] {
+            for (const std::string& name : FolderEntries(folders.downloads))
+                if (fs::file_size(folders.downloads + "/" + name) >= body.size() / 2) return true;
+            return false;
+        })) << host->Trace();
+    }
     std::map<std::string, std::string> Downloads() const {
         std::map<std::string, std::string> contents;
         for (const std::string& name : FolderEntries(folders.downloads))
@@ -145,16 +159,7 @@ TEST_F(DownloadE2eTest, AChunkedDownloadIsNeverShownAsVerifiedlyComplete) {
 TEST_F(DownloadE2eTest, ClosingTheWindowDuringADownloadKeepsWhatArrivedUnderAClearName) {
     StartIntranet();
     const std::string body(400000, 'x');
-    intranet->ServeAttachment("/export", "orders.csv", body);
-    intranet->StallAttachment("/export", "rest");
-    StartWithLinkTo("/export");
-    ClickPage();
-    // The first half has arrived in the engine's partial file.
-    ASSERT_TRUE(Eventually([&] {
-        for (const std::string& name : FolderEntries(folders.downloads))
-            if (fs::file_size(folders.downloads + "/" + name) >= body.size() / 2) return true;
-        return false;
-    })) << host->Trace();
+    ASSERT_NO_FATAL_FAILURE(StartStalledDownload(body));
     CloseHostWindow(window);  // as Alt+F4 does
     host->WaitForExit();
     const auto kept = Downloads();
@@ -168,15 +173,7 @@ TEST_F(DownloadE2eTest, ClosingTheWindowDuringADownloadKeepsWhatArrivedUnderACle
 TEST_F(DownloadE2eTest, CancellingFromTheBarStopsTheDownloadAndLeavesNothingBehind) {
     StartIntranet();
     const std::string body(400000, 'x');
-    intranet->ServeAttachment("/export", "orders.csv", body);
-    intranet->StallAttachment("/export", "rest");
-    StartWithLinkTo("/export");
-    ClickPage();
-    ASSERT_TRUE(Eventually([&] {
-        for (const std::string& name : FolderEntries(folders.downloads))
-            if (fs::file_size(folders.downloads + "/" + name) >= body.size() / 2) return true;
-        return false;
-    })) << host->Trace();
+    ASSERT_NO_FATAL_FAILURE(StartStalledDownload(body));
     ASSERT_TRUE(Eventually([&] { return Pixel(window, 100, 755) != kPage; }));
 
     // While it runs, the button at the bar's right end cancels it.
