@@ -70,13 +70,17 @@ bool CVarnholtApp::InitInstance(const ServiceEndpoints& endpoints) {
 
     GdkMonitor* primary = gdk_display_get_primary_monitor(gdk_display_get_default());
     if (primary == nullptr) primary = gdk_display_get_monitor(gdk_display_get_default(), 0);
-    GdkRectangle screen{};
-    if (primary != nullptr) gdk_monitor_get_geometry(primary, &screen);
+    GdkRectangle screen{}, work{};
+    if (primary != nullptr) {
+        gdk_monitor_get_geometry(primary, &screen);
+        gdk_monitor_get_workarea(primary, &work);
+    }
     m_nScreenHeight = screen.height;
     m_nScreenWidth = screen.width;
 
     {
-        CVarnholtDlg dlg(endpoints, m_nScreenWidth, m_nScreenHeight);
+        CVarnholtDlg dlg(endpoints, m_nScreenWidth, m_nScreenHeight,
+                         {work.x, work.y, work.x + work.width, work.y + work.height});
         dlg.OnWindowCreated([this](GtkWidget* window) { m_claim->PublishMainWindow(window); });
         // A later start handed its activation over: the console comes forward
         // and the launcher's start-up sequence, whose id came with it, ends.

@@ -1,5 +1,6 @@
 #include "host/VarnholtDlg.h"
 
+#include <gdk/gdkwayland.h>
 #include <gdk/gdkx.h>
 
 #include <thread>
@@ -30,11 +31,13 @@
 #include "protocol/HostMessages.h"
 #include "protocol/HostWindowTitle.h"
 
-CVarnholtDlg::CVarnholtDlg(ServiceEndpoints endpoints, int screenWidth, int screenHeight)
+CVarnholtDlg::CVarnholtDlg(ServiceEndpoints endpoints, int screenWidth, int screenHeight,
+                           Rect workArea)
     : m_hIcon(LoadWindowIcon()),
       m_endpoints(std::move(endpoints)),
       m_nScreenWidth(screenWidth),
-      m_nScreenHeight(screenHeight) {
+      m_nScreenHeight(screenHeight),
+      m_rcWorkArea(workArea) {
     m_folders = LocateHostFolders();
     m_strHostMark = NewHostMark();
 }
@@ -79,6 +82,10 @@ void CVarnholtDlg::DoModal(GtkApplication* application) {
     GdkWindow* gdkWindow = gtk_widget_get_window(m_window);
     if (GDK_IS_X11_WINDOW(gdkWindow))
         SetHostMark(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), m_strHostMark);
+    // Undecorated, the window would ask a Wayland compositor to decorate it
+    // (sway and KWin draw their title bar above the caption strip): it says
+    // it decorates itself, before it is first shown.
+    if (GDK_IS_WAYLAND_WINDOW(gdkWindow)) gdk_wayland_window_announce_csd(gdkWindow);
     m_channels = std::make_unique<CBridgeChannels>(
         [this] { return TakeBridgeMessage(); },
         [this](const CopyDataEnvelope& envelope) { return long{OnCopyData(envelope)}; });
@@ -121,13 +128,12 @@ bool CVarnholtDlg::OnInitDialog() {
 
     gtk_window_set_title(GTK_WINDOW(m_window), kHostWindowTitle);
 
-    m_nInitWidth = 1024;
-    m_nInitHeight = 768;
-    m_rcWindow = StartRectangle(m_nScreenWidth, m_nScreenHeight, m_nInitWidth, m_nInitHeight);
-    GdkGeometry limits{};
-    limits.min_width = m_nInitWidth;
-    limits.min_height = m_nInitHeight;
-    gtk_window_set_geometry_hints(GTK_WINDOW(m_window), nullptr, &limits, GDK_HINT_MIN_SIZE);
+    const WindowSize start = MinimumSize(m_rcWorkArea, false);
+    m_nInitWidth = start.width;
+    m_nInitHeight = start.height;
+    m_rcWindow = KeepInside(
+        StartRectangle(m_nScreenWidth, m_nScreenHeight, m_nInitWidth, m_nInitHeight), m_rcWorkArea);
+    ApplySizeLimits();
     gtk_window_move(GTK_WINDOW(m_window), m_rcWindow.left, m_rcWindow.top);
     gtk_window_resize(GTK_WINDOW(m_window), m_rcWindow.Width(), m_rcWindow.Height());
     m_clientWidth = m_rcWindow.Width() - 2 * kSystemBorder;
@@ -208,6 +214,41 @@ bool CVarnholtDlg::IsZoomed() const {
            (m_state & GDK_WINDOW_STATE_ICONIFIED) == 0;
 }
 
+void CVarnholtDlg::ApplySizeLimits() {
+    GdkWindow* window = gtk_widget_get_window(m_window);
+    // The window system's state, which the state signal may not have told yet.
+    const GdkWindowState state = window != nullptr ? gdk_window_get_state(window) : m_state;
+    const bool sizedByDesktop =
+        m_bMaximizing || (state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
+    Rect workArea = m_rcWorkArea;
+    if (GdkMonitor* monitor = window != nullptr ? gdk_display_get_monitor_at_window(
+                                                      gtk_widget_get_display(m_window), window)
+                                                : nullptr) {
+        GdkRectangle area{};
+        gdk_monitor_get_workarea(monitor, &area);
+        workArea = {area.x, area.y, area.x + area.width, area.y + area.height};
+    }
+    const WindowSize minimum = MinimumSize(workArea, sizedByDesktop);
+    if (minimum == m_minimum) return;
+    // The desktop sized the window while the minimum held (a tiling compositor
+    // tiles it, a keyboard shortcut maximises it): the toolkit has enlarged it
+    // to the minimum. Asked again, the desktop sends its size again.
+    const bool askAgain = sizedByDesktop && !m_bMaximizing && m_minimum.width > 0;
+    m_minimum = minimum;
+    GdkGeometry limits{};
+    limits.min_width = minimum.width;
+    limits.min_height = minimum.height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(m_window), nullptr, &limits, GDK_HINT_MIN_SIZE);
+    // The toolkit passes its hints on at its next layout; a maximise request
+    // that follows must already find the window system with these.
+    if (window != nullptr) gdk_window_set_geometry_hints(window, &limits, GDK_HINT_MIN_SIZE);
+    if (!askAgain) return;
+    if (state & GDK_WINDOW_STATE_FULLSCREEN)
+        gtk_window_fullscreen(GTK_WINDOW(m_window));
+    else
+        gtk_window_maximize(GTK_WINDOW(m_window));
+}
+
 void CVarnholtDlg::OnSize() {
     if (m_client != nullptr) {
         if (WebKitWebView* browser = m_client->GetBrowser())
@@ -228,6 +269,13 @@ void CVarnholtDlg::OnSysCommand(unsigned nID, int x, int y) {
         CAboutDlg(GTK_WINDOW(m_window), m_hIcon).DoModal();
         m_bEnabled = true;
         return;
+    }
+    // The desktop's maximised size may be smaller than the minimum: the
+    // minimum goes before the request, or the window system would enlarge the
+    // window past the panels (on Wayland, a protocol error that ends the host).
+    if ((nID & 0xFFF0) == SC_MAXIMIZE || (nID & 0xFFF0) == SC_RESTORE) {
+        m_bMaximizing = (nID & 0xFFF0) == SC_MAXIMIZE;
+        ApplySizeLimits();
     }
     CarryOutWindowCommand(GTK_WINDOW(m_window), nID, x, y, m_state);
 }
@@ -380,7 +428,11 @@ gboolean CVarnholtDlg::OnKeyPressSignal(GtkWidget* widget, GdkEventKey* event, g
 }
 
 gboolean CVarnholtDlg::OnWindowStateSignal(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-    static_cast<CVarnholtDlg*>(self)->m_state = event->new_window_state;
+    auto* dlg = static_cast<CVarnholtDlg*>(self);
+    dlg->m_state = event->new_window_state;
+    if (dlg->m_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN))
+        dlg->m_bMaximizing = false;
+    dlg->ApplySizeLimits();
     return FALSE;
 }
 

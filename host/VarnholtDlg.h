@@ -10,6 +10,7 @@
 #include "host/ServiceEndpoints.h"
 #include "host/StartupSteps.h"
 #include "host/geometry/FrameGeometry.h"
+#include "host/geometry/SizeLimits.h"
 
 class CBridgeChannels;
 class CConsoleKeeper;
@@ -32,8 +33,10 @@ struct CopyDataEnvelope;
 // menu and About box, and the bridge command sink (BridgeCommandSink).
 class CVarnholtDlg {
 public:
-    // `screenWidth` and `screenHeight`: the primary screen, where the window is centred.
-    CVarnholtDlg(ServiceEndpoints endpoints, int screenWidth, int screenHeight);
+    // `screenWidth` and `screenHeight`: the primary screen, where the window is
+    // centred; `workArea`: the part of it that panels leave, which the window
+    // starts inside.
+    CVarnholtDlg(ServiceEndpoints endpoints, int screenWidth, int screenHeight, Rect workArea);
     ~CVarnholtDlg();
     CVarnholtDlg(const CVarnholtDlg&) = delete;
     CVarnholtDlg& operator=(const CVarnholtDlg&) = delete;
@@ -92,6 +95,8 @@ private:
     GdkRectangle BrowserRectangle() const;
     void InvalidateClientRect(const Rect& rect);
     bool IsZoomed() const;
+    // The window's minimum size for its state and the work area of its monitor.
+    void ApplySizeLimits();
 
     static gboolean OnDrawSignal(GtkWidget*, cairo_t* cr, gpointer self);
     static gboolean OnConfigureSignal(GtkWidget*, GdkEventConfigure*, gpointer self);
@@ -105,6 +110,7 @@ private:
     const ServiceEndpoints m_endpoints;
     const int m_nScreenWidth;
     const int m_nScreenHeight;
+    const Rect m_rcWorkArea;
     GtkWidget* m_window = nullptr;
     GtkWidget* m_layout = nullptr;  // fills the window; places the web view
     std::unique_ptr<CFrameChrome> m_chrome;
@@ -125,6 +131,9 @@ private:
     GdkWindowState m_state = GdkWindowState(0);
     guint m_timer = 0;
     GCancellable* m_startup = nullptr;  // while the start-up probe runs
+    WindowSize m_minimum{-1, -1};       // last given to the window system
+    // The host asked for maximised; until the window is, it has no minimum.
+    bool m_bMaximizing = false;
     int m_clientWidth = 0;
     int m_clientHeight = 0;
 };

@@ -9,7 +9,7 @@ packages=(
     libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libcjson-dev libminizip-dev zlib1g-dev
     libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-wqy-microhei python3 nodejs node-typescript openssl
-    libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils imagemagick weston
+    libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils imagemagick weston sway
     pulseaudio pulseaudio-utils bubblewrap xdg-dbus-proxy dbus-daemon
     dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db procps
 )

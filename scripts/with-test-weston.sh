@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# Runs a command natively on a private headless Weston (desktop shell, no
-# XWayland), then stops it. Usage: with-test-weston.sh COMMAND...
+# Runs a command natively on a private headless Weston (desktop shell with its
+# panel, no XWayland) whose output is 1920x1080 at scale 1 unless --screen and
+# --scale say otherwise, then stops it.
+# Usage: with-test-weston.sh [--screen WIDTHxHEIGHT] [--scale N] COMMAND...
 set -euo pipefail
+width=1920 height=1080 scale=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --screen) width=${2%x*} height=${2#*x}; shift 2 ;;
+        --scale) scale=$2; shift 2 ;;
+        *) break ;;
+    esac
+done
 # A runtime folder of its own: the socket, and the host's instance lock that
 # lives beside it, never meet those of a user's session or of another run.
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/varnholt-weston.XXXXXX")
@@ -24,8 +34,9 @@ trap 'exit 143' TERM
 # without it headless Weston discards their buffers. --debug lets tests take
 # screenshots (weston-screenshooter), the only outside view of a Wayland screen.
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" \
-    weston --backend=headless-backend.so --use-pixman --width=1920 --height=1080 \
-    --socket="$socket" --idle-time=0 --debug --no-config --log="$runtime/weston.log" \
+    weston --backend=headless-backend.so --use-pixman --width="$width" --height="$height" \
+    --scale="$scale" --socket="$socket" --idle-time=0 --debug --no-config \
+    --log="$runtime/weston.log" \
     >"$runtime/weston.out" 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do

@@ -134,11 +134,14 @@ protected:
     }
 
     // The page's whole viewport is on the screen, unobscured, and no other
-    // console is: exactly its area has its colour.
+    // console is: exactly its area has its colour (in the output's pixels,
+    // VH_OUTPUT_SCALE to a logical one).
     bool ShowsWholePage(Size* shown = nullptr) const {
         const Size size = PageSize();
         if (shown != nullptr) *shown = size;
-        return size.Area() > 0 && ScreenPixelsOf(kConsoleRgb) == size.Area();
+        const char* scale = getenv("VH_OUTPUT_SCALE");
+        const long pixels = scale != nullptr ? atol(scale) * atol(scale) : 1;
+        return size.Area() > 0 && ScreenPixelsOf(kConsoleRgb) == size.Area() * pixels;
     }
 
     std::string HostLine(const std::string& json) const {
@@ -180,6 +183,31 @@ TEST_F(WaylandE2eTest, MaximiseFillsTheScreenWithTheConsoleAndTheSecondCallResto
     Size restored;
     EXPECT_TRUE(Eventually([&] { return ShowsWholePage(&restored) && restored == start; }))
         << restored.width << "x" << restored.height;
+}
+
+// Run on an output of a given size and scale (scripts/with-test-weston.sh
+// --screen, --scale) whose work area, the output less Weston's panel, is
+// VH_WORK_AREA: a maximised window must take exactly the size the compositor
+// configures, which Weston checks.
+TEST_F(WaylandE2eTest, MaximisedTheConsoleTakesTheWorkAreaTheCompositorGivesIt) {
+    const char* area = getenv("VH_WORK_AREA");
+    if (area == nullptr) GTEST_SKIP() << "VH_WORK_AREA names the work area of the output";
+    Size workArea;
+    ASSERT_EQ(sscanf(area, "%dx%d", &workArea.width, &workArea.height), 2) << area;
+    StartWithPage(AfterGate("maximise", Send(kMaximise, "maximise-returned")));
+    ASSERT_TRUE(Eventually([&] { return PageSize().Area() > 0; })) << host->Trace();
+
+    intranet.Release("maximise");
+    ASSERT_TRUE(Reported("maximise-returned")) << host->Trace();
+    // The page is the window less the frame line around it and the caption strip.
+    const Size expected{workArea.width - 4, workArea.height - 19};
+    Size maximised;
+    EXPECT_TRUE(Eventually([&] { return ShowsWholePage(&maximised) && maximised == expected; }))
+        << maximised.width << "x" << maximised.height << " for " << expected.width << "x"
+        << expected.height << "\n"
+        << host->Trace();
+    EXPECT_TRUE(host->Running()) << host->Trace();
+    EXPECT_EQ(host->Trace().find("Protocol error"), std::string::npos) << host->Trace();
 }
 
 // Wayland tells no client that it is minimised; the compositor shows it.
