@@ -41,11 +41,11 @@ std::string EndText(const DownloadEvent& event) {
                                 : Tr("已下载 {1}"),
                             {event.name});
         case DownloadEvent::Kind::Failed:
-            return FillText(Tr("下载失败：{1}（{2}）"),
-                            {event.name, event.errorDomain.empty()
-                                             ? event.error
-                                             : LoadErrorText(event.errorDomain, event.errorCode,
-                                                             event.error)});
+            return FillText(
+                Tr("{1} 下载失败：{2}"),
+                {event.name, event.errorDomain.empty()
+                                 ? event.error
+                                 : DownloadErrorText(event.errorDomain, event.errorCode)});
         case DownloadEvent::Kind::Cancelled: return FillText(Tr("已取消下载 {1}"), {event.name});
     }
     return {};
@@ -62,16 +62,18 @@ CDownloadBar::CDownloadBar(GtkLayout* layout, std::function<void(unsigned id)> c
     gtk_label_set_ellipsize(GTK_LABEL(m_label), PANGO_ELLIPSIZE_MIDDLE);
     gtk_label_set_xalign(GTK_LABEL(m_label), 0);
     gtk_box_pack_start(GTK_BOX(row), m_label, TRUE, TRUE, 0);
+    // Packed from the end: each at the bar's right end when it shows.
+    m_closeButton = AddButton(row, Tr("关闭"), G_CALLBACK(&CDownloadBar::OnClose));
     m_openFolder = AddButton(row, Tr("打开文件夹"), G_CALLBACK(&CDownloadBar::OnOpenFolder));
     m_cancelButton = AddButton(row, Tr("取消"), G_CALLBACK(&CDownloadBar::OnCancel));
     gtk_container_add(GTK_CONTAINER(m_bar), row);
     gtk_widget_show_all(row);
+    g_signal_connect(m_bar, "key-press-event", G_CALLBACK(&CDownloadBar::OnKey), this);
 }
 
 GtkWidget* CDownloadBar::AddButton(GtkWidget* row, const char* label, GCallback clicked) {
     GtkWidget* button = gtk_button_new_with_label(label);
-    // A click must not take the keyboard from the page.
-    gtk_widget_set_can_focus(button, FALSE);
+    // A click must not take the keyboard from the page; Tab reaches it.
     gtk_widget_set_focus_on_click(button, FALSE);
     g_signal_connect(button, "clicked", clicked, this);
     gtk_box_pack_end(GTK_BOX(row), button, FALSE, FALSE, 0);
@@ -92,9 +94,11 @@ void CDownloadBar::Show(const DownloadEvent& event) {
     const bool finished = event.kind == DownloadEvent::Kind::Finished;
     gtk_widget_set_visible(m_cancelButton, underWay);
     gtk_widget_set_visible(m_openFolder, finished);
+    gtk_widget_set_visible(m_closeButton, event.kind == DownloadEvent::Kind::Failed);
     m_shown = event.id;
     if (finished) m_folder = event.folder;
-    if (!underWay) HideLater();
+    // Why a download failed stays until the operator has read it and closes it.
+    if (!underWay && event.kind != DownloadEvent::Kind::Failed) HideLater();
     ShowOverPage(m_bar);
     Place(m_page);
 }
@@ -132,6 +136,26 @@ gboolean CDownloadBar::OnHideTimer(gpointer self) {
     bar->m_hideTimer = 0;
     gtk_widget_hide(bar->m_bar);
     return G_SOURCE_REMOVE;
+}
+
+void CDownloadBar::Hide() {
+    StopTimer();
+    const bool hadKeyboard = gtk_widget_is_focus(m_closeButton) ||
+                             gtk_widget_is_focus(m_openFolder) ||
+                             gtk_widget_is_focus(m_cancelButton);
+    gtk_widget_hide(m_bar);
+    // The keyboard goes back to the page it came from.
+    if (hadKeyboard) gtk_widget_child_focus(GTK_WIDGET(m_layout), GTK_DIR_TAB_FORWARD);
+}
+
+void CDownloadBar::OnClose(GtkButton*, gpointer self) {
+    static_cast<CDownloadBar*>(self)->Hide();
+}
+
+gboolean CDownloadBar::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+    if (event->keyval != GDK_KEY_Escape) return FALSE;
+    static_cast<CDownloadBar*>(self)->Hide();
+    return TRUE;
 }
 
 void CDownloadBar::OnCancel(GtkButton*, gpointer self) {

@@ -15,6 +15,10 @@
 namespace {
 
 constexpr const char* kEnginePartSuffix = ".wkdownload";
+// The name of what a download stopped by closing the window leaves.
+std::string UnfinishedName(const std::string& name) {
+    return IncompleteFileName(name, Tr("（未完成）"));
+}
 
 std::string RequestUri(WebKitDownload* download) {
     WebKitURIRequest* request = webkit_download_get_request(download);
@@ -61,7 +65,7 @@ struct CDownloads::Job {
     // engine's own file; empty when nothing has arrived.
     std::string KeepReceived() const {
         if (temporary.empty()) return {};
-        const std::string kept = TemporaryDownloadPath(folder, IncompleteFileName(name));
+        const std::string kept = TemporaryDownloadPath(folder, UnfinishedName(name));
         for (const std::string& partial : {temporary + kEnginePartSuffix, temporary}) {
             struct stat info {};
             if (stat(partial.c_str(), &info) == 0 && info.st_size > 0 &&
@@ -97,7 +101,7 @@ CDownloads::~CDownloads() {
         if (!kept.empty()) {
             std::string error;
             const std::string path =
-                MoveIntoPlace(kept, job->folder, IncompleteFileName(job->name), &error);
+                MoveIntoPlace(kept, job->folder, UnfinishedName(job->name), &error);
             if (path.empty()) unlink(kept.c_str());
             DebugTrace("Download stopped by closing: %s: %s\n", TraceText(job->uri).c_str(),
                        path.empty() ? TraceText(error).c_str()

@@ -62,9 +62,8 @@ std::string NumberedFileName(const std::string& name, int n) {
     return name.substr(0, dot) + number + name.substr(dot);
 }
 
-std::string IncompleteFileName(const std::string& name) {
+std::string IncompleteFileName(const std::string& name, const std::string& mark) {
     const size_t dot = ExtensionStart(name);
-    const std::string mark = "（未完成）";
     if (dot == std::string::npos) return name + mark;
     return name.substr(0, dot) + mark + name.substr(dot);
 }

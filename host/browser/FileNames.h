@@ -17,9 +17,9 @@ std::string SafeFileName(const std::string& suggested, const std::string& fallba
 // ("orders.csv", 1) is "orders (1).csv"; 0 gives `name` itself.
 std::string NumberedFileName(const std::string& name, int n);
 
-// `name` marked as what a download left when it was stopped before its end:
-// "orders.csv" is "orders（未完成）.csv".
-std::string IncompleteFileName(const std::string& name);
+// `name` marked with `mark` (the operator's word for it) as what a download
+// left when it was stopped before its end: "orders.csv" is "orders（未完成）.csv".
+std::string IncompleteFileName(const std::string& name, const std::string& mark);
 
 // The first of `name`, "name (1)", "name (2)", ... that `taken` says is free;
 // empty when the first ten thousand are all taken.

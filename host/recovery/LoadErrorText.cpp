@@ -28,9 +28,13 @@ const char* IoErrorText(int code) {
     return nullptr;
 }
 
-}  // namespace
+// The engine's download errors (WebKitDownloadError).
+constexpr const char* kEngineDownloadDomain = "WebKitDownloadError";
+constexpr int kEngineDownloadNetwork = 499;
+constexpr int kEngineDownloadCancelled = 400;
+constexpr int kEngineDownloadDestination = 401;
 
-std::string LoadErrorText(const std::string& domain, int code, const std::string& message) {
+const char* KnownErrorText(const std::string& domain, int code) {
     const char* known = nullptr;
     if (domain == "g-io-error-quark") known = IoErrorText(code);
     if (domain == "g-resolver-error-quark") known = Tr("找不到服务器（域名解析失败）");
@@ -40,6 +44,22 @@ std::string LoadErrorText(const std::string& domain, int code, const std::string
         if (code == kEngineUnknownProtocol) known = Tr("不支持此地址的协议");
         if (code == kEngineFileDoesNotExist) known = Tr("文件不存在");
     }
-    if (known != nullptr) return known;
+    return known;
+}
+
+}  // namespace
+
+std::string LoadErrorText(const std::string& domain, int code, const std::string& message) {
+    if (const char* known = KnownErrorText(domain, code)) return known;
     return FillText(Tr("网络错误（{1}）"), {message});
+}
+
+std::string DownloadErrorText(const std::string& domain, int code) {
+    if (domain == kEngineDownloadDomain) {
+        if (code == kEngineDownloadNetwork) return Tr("连接意外中断");
+        if (code == kEngineDownloadCancelled) return Tr("下载已取消");
+        if (code == kEngineDownloadDestination) return Tr("无法写入下载文件夹");
+    }
+    if (const char* known = KnownErrorText(domain, code)) return known;
+    return Tr("网络错误");
 }

@@ -52,10 +52,12 @@ TEST(SafeFileName, ShortensLongNamesKeepingTheExtensionAndWholeCharacters) {
 }
 
 TEST(IncompleteFileName, PutsTheMarkBeforeTheExtension) {
-    EXPECT_EQ(IncompleteFileName("orders.csv"), "orders\uff08\u672a\u5b8c\u6210\uff09.csv");
-    EXPECT_EQ(IncompleteFileName("export"), "export\uff08\u672a\u5b8c\u6210\uff09");
+    const std::string chinese = "\uff08\u672a\u5b8c\u6210\uff09", english = " (unfinished)";
+    EXPECT_EQ(IncompleteFileName("orders.csv", chinese), "orders" + chinese + ".csv");
+    EXPECT_EQ(IncompleteFileName("orders.csv", english), "orders (unfinished).csv");
+    EXPECT_EQ(IncompleteFileName("export", chinese), "export" + chinese);
     // Where a copy's number goes: "a (1).tar.gz".
-    EXPECT_EQ(IncompleteFileName("a.tar.gz"), "a\uff08\u672a\u5b8c\u6210\uff09.tar.gz");
+    EXPECT_EQ(IncompleteFileName("a.tar.gz", english), "a (unfinished).tar.gz");
 }
 
 TEST(NumberedFileName, PutsTheNumberBeforeTheExtension) {

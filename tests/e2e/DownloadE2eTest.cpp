@@ -25,7 +25,8 @@ protected:
     Window window = 0;
     UserFolders folders;
 
-    void StartWithLinkTo(const std::string& path) {
+    void StartWithLinkTo(const std::string& path,
+                         const std::vector<std::string>& environment = {}) {
         folders = GiveUserFolders(*host);
         intranet->Serve("/", ColourPage("#2060c0",
                                         "var a = document.createElement('a');"
@@ -36,7 +37,7 @@ protected:
                                             "document.body.append(a);"
                                             "addEventListener('resize', function () {"
                                             "  fetch('/report?resized'); });"));
-        window = StartHost();
+        window = StartHost(environment);
         ASSERT_NE(window, 0u) << host->Trace();
         ASSERT_TRUE(Eventually([&] { return Pixel(window, 500, 400) == kPage; }));
     }
@@ -47,10 +48,11 @@ protected:
     // Starts downloading `body` as /export, which stalls after its first half
     // until the gate "rest" opens, and waits until that half has arrived in
     // the engine's partial file.
-    void StartStalledDownload(const std::string& body) {
+    void StartStalledDownload(const std::string& body,
+                              const std::vector<std::string>& environment = {}) {
         intranet->ServeAttachment("/export", "orders.csv", body);
         intranet->StallAttachment("/export", "rest");
-        StartWithLinkTo("/export");
+        StartWithLinkTo("/export", environment);
         ClickPage();
         ASSERT_TRUE(Eventually([&] {
             for (const std::string& name : FolderEntries(folders.downloads))
@@ -131,9 +133,10 @@ TEST_F(DownloadE2eTest, ADownloadCutShortLeavesNoFileBehind) {
     ASSERT_TRUE(host->WaitForTrace("Download failed: " + intranet->Url() + "/export"))
         << host->Trace();
     EXPECT_TRUE(Downloads().empty()) << host->Trace();
-    // The bar says it in the operator's language, numbers and all.
+    // The bar says it in the operator's language, numbers and all, with one
+    // level of brackets.
     EXPECT_TRUE(host->WaitForTrace(
-        "Download bar: 下载失败：orders.csv（连接在收到 200000 字节（共 400000 字节）后中断）\n"))
+        "Download bar: orders.csv 下载失败：连接在收到 200000 字节（共 400000 字节）后中断\n"))
         << host->Trace();
 }
 
@@ -156,19 +159,30 @@ TEST_F(DownloadE2eTest, AChunkedDownloadIsNeverShownAsVerifiedlyComplete) {
                                        : "finished it; marked unverified");
 }
 
-TEST_F(DownloadE2eTest, ClosingTheWindowDuringADownloadKeepsWhatArrivedUnderAClearName) {
+class UnfinishedNameE2eTest : public DownloadE2eTest,
+                              public ::testing::WithParamInterface<
+                                  std::pair<const char* /* LANGUAGE */, const char* /* kept */>> {};
+
+TEST_P(UnfinishedNameE2eTest, ClosingTheWindowDuringADownloadKeepsWhatArrivedUnderAClearName) {
     StartIntranet();
     const std::string body(400000, 'x');
-    ASSERT_NO_FATAL_FAILURE(StartStalledDownload(body));
+    ASSERT_NO_FATAL_FAILURE(
+        StartStalledDownload(body, {std::string("LANGUAGE=") + GetParam().first}));
     CloseHostWindow(window);  // as Alt+F4 does
     host->WaitForExit();
     const auto kept = Downloads();
     ASSERT_EQ(kept.size(), 1u) << host->Trace();
-    EXPECT_EQ(kept.begin()->first, "orders\uff08\u672a\u5b8c\u6210\uff09.csv");
+    EXPECT_EQ(kept.begin()->first, GetParam().second);
     EXPECT_EQ(kept.begin()->second, body.substr(0, body.size() / 2));
     EXPECT_TRUE(host->WaitForTrace("Download stopped by closing: ")) << host->Trace();
     intranet->Release("rest");
 }
+
+// Named in the session's language.
+INSTANTIATE_TEST_SUITE_P(
+    InEachLanguage, UnfinishedNameE2eTest,
+    ::testing::Values(std::make_pair("zh_CN", "orders\uff08\u672a\u5b8c\u6210\uff09.csv"),
+                      std::make_pair("en", "orders (unfinished).csv")));
 
 TEST_F(DownloadE2eTest, CancellingFromTheBarStopsTheDownloadAndLeavesNothingBehind) {
     StartIntranet();

@@ -31,6 +31,8 @@ HostProcess::HostProcess(const std::string& exe, const std::string& subfolder)
     fs::copy_file(exe, m_exe);
     fs::copy(fs::path(exe).parent_path() / "web-extension", m_folder + "/web-extension",
              fs::copy_options::recursive);
+    // The message catalogues, as a portable copy has them beside itself.
+    fs::copy(VARNHOLT_BUILD_LOCALE, m_folder + "/locale", fs::copy_options::recursive);
 }
 
 HostProcess::~HostProcess() {
@@ -45,9 +47,11 @@ pid_t HostProcess::Start(const std::vector<std::string>& environment, bool close
     // A profile of its own (the engine's cache and site data), as a fresh user
     // has: hosts of other tests, or of a suite on another display, share nothing.
     const std::string profile = m_dir / "profile";
-    std::vector<std::string> own = {
-        "XDG_CACHE_HOME=" + profile + "/cache", "XDG_DATA_HOME=" + profile + "/data",
-        "XDG_CONFIG_HOME=" + profile + "/config", "XDG_STATE_HOME=" + profile + "/state"};
+    // Chinese, the texts as written, unless the test asks for another language.
+    std::vector<std::string> own = {"XDG_CACHE_HOME=" + profile + "/cache",
+                                    "XDG_DATA_HOME=" + profile + "/data",
+                                    "XDG_CONFIG_HOME=" + profile + "/config",
+                                    "XDG_STATE_HOME=" + profile + "/state", "LANGUAGE=zh_CN"};
     own.insert(own.end(), environment.begin(), environment.end());
     m_status = -1;
     m_pid = fork();

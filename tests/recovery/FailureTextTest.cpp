@@ -26,6 +26,26 @@ TEST(LoadErrorText, KnownCausesInTheOperatorsWordsOthersKeepTheEnginesMessage) {
             << c.domain << " " << c.code;
 }
 
+TEST(DownloadErrorText, EveryEngineCauseInTheOperatorsWordsWithoutTheEnginesMessage) {
+    struct Case {
+        std::string domain;
+        int code;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"WebKitDownloadError", 499, "连接意外中断"},
+        {"WebKitDownloadError", 400, "下载已取消"},
+        {"WebKitDownloadError", 401, "无法写入下载文件夹"},
+        {"WebKitDownloadError", 498, "网络错误"},
+        {"g-io-error-quark", G_IO_ERROR_CONNECTION_CLOSED, "连接意外中断"},
+        {"g-resolver-error-quark", 0, "找不到服务器（域名解析失败）"},
+        {"WebKitNetworkError", 300, "网络传输出错"},
+        {"soup-session-error-quark", 7, "网络错误"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DownloadErrorText(c.domain, c.code), c.expected) << c.domain << " " << c.code;
+}
+
 TEST(ExplainCertificate, SaysWhyAndWhatTheAdministratorCanDo) {
     struct Case {
         const char* name;
@@ -35,10 +55,11 @@ TEST(ExplainCertificate, SaysWhyAndWhatTheAdministratorCanDo) {
         std::string advice;  // a piece of the advice
     };
     const auto both = static_cast<GTlsCertificateFlags>(G_TLS_CERTIFICATE_UNKNOWN_CA |
-                                                         G_TLS_CERTIFICATE_BAD_IDENTITY);
+                                                        G_TLS_CERTIFICATE_BAD_IDENTITY);
     const Case cases[] = {
         {"unknown issuer, no CA file", G_TLS_CERTIFICATE_UNKNOWN_CA, "",
-         "服务器的证书由不受信任的机构签发", "/etc/xdg/varnholt/varnholt.conf 的 [Console] 组中用 CaFile="},
+         "服务器的证书由不受信任的机构签发",
+         "/etc/xdg/varnholt/varnholt.conf 的 [Console] 组中用 CaFile="},
         {"unknown issuer, another CA file", G_TLS_CERTIFICATE_UNKNOWN_CA, "/etc/ssl/ca.pem",
          "服务器的证书由不受信任的机构签发", "/etc/ssl/ca.pem 没有签发此证书"},
         {"expired", G_TLS_CERTIFICATE_EXPIRED, "", "服务器的证书已过期", "更换有效的证书"},
