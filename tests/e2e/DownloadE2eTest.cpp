@@ -2,10 +2,12 @@
 // Xlib after gtest.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/UserFolders.h"
@@ -138,6 +140,19 @@ TEST_F(DownloadE2eTest, ADownloadCutShortLeavesNoFileBehind) {
     EXPECT_TRUE(host->WaitForTrace(
         "Download bar: orders.csv 下载失败：连接在收到 200000 字节（共 400000 字节）后中断\n"))
         << host->Trace();
+
+    // It stays past the time a finished download's bar shows, until the
+    // operator closes it: Tab leaves the page for the bar's button, Esc hides it.
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 100, 755) != kPage; }));
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    EXPECT_NE(Pixel(window, 100, 755), kPage);
+    bool hidden = false;
+    for (int tabs = 0; tabs < 6 && !hidden; ++tabs) {
+        ASSERT_EQ(system("xdotool key Tab Escape"), 0);
+        hidden = WaitUntil([&] { return Pixel(window, 100, 755) == kPage; }, 1000);
+    }
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(host->Running());
 }
 
 TEST_F(DownloadE2eTest, AChunkedDownloadIsNeverShownAsVerifiedlyComplete) {
