@@ -3,6 +3,13 @@
 #include <algorithm>
 
 const std::vector<std::string> kCatalogueLanguages = {"en", "zh_CN"};
+const char* const kWrittenLanguage = "zh_CN";
+
+std::string LanguageTag(const std::string& language) {
+    std::string tag = language;
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    return tag;
+}
 
 std::string CatalogueLanguage(const std::vector<std::string>& preferred,
                               const std::vector<std::string>& available) {

@@ -12,3 +12,9 @@ extern const std::vector<std::string> kCatalogueLanguages;
 // when the first the host can show is C or POSIX, the texts as written.
 std::string CatalogueLanguage(const std::vector<std::string>& preferred,
                               const std::vector<std::string>& available);
+
+// The language the texts are written in, which the host shows without a catalogue.
+extern const char* const kWrittenLanguage;
+
+// A catalogue's language (zh_CN, en) as pages and the engine name it: zh-CN, en.
+std::string LanguageTag(const std::string& language);

@@ -32,6 +32,11 @@ std::vector<std::string> PreferredLanguages() {
     return names;
 }
 
+std::string& SessionLanguage() {
+    static std::string language = kWrittenLanguage;
+    return language;
+}
+
 }  // namespace
 
 const char* Tr(const char* text) {
@@ -63,17 +68,27 @@ std::string FillText(const std::string& pattern, const std::vector<std::string>&
 
 void BindMessageCatalogue(const std::string& exeDir) {
     setlocale(LC_ALL, "");
+    std::string language = CatalogueLanguage(PreferredLanguages(), kCatalogueLanguages);
+    if (language.empty()) language = kWrittenLanguage;
+    SessionLanguage() = language;
+    // One language all the way: the toolkit's texts (key names), the engine's
+    // (the page's context menu, in the web processes, which inherit the
+    // environment) follow the host's, even where the environment names none.
+    // It may also ask for a language whose locale this machine never
+    // generated; the catalogues are all that is needed, and the C locale would
+    // make the lookup ignore them.
+    g_setenv("LANGUAGE", language.c_str(), TRUE);
+    const char* messages = setlocale(LC_MESSAGES, nullptr);
+    if (messages == nullptr || g_str_equal(messages, "C") || g_str_equal(messages, "POSIX")) {
+        setlocale(LC_MESSAGES, "C.UTF-8");
+        g_setenv("LC_MESSAGES", "C.UTF-8", TRUE);
+    }
     const std::string folder = CatalogueFolder(exeDir);
     if (folder.empty()) return;
     bindtextdomain(kDomain, folder.c_str());
     bind_textdomain_codeset(kDomain, "UTF-8");
-    const std::string language = CatalogueLanguage(PreferredLanguages(), kCatalogueLanguages);
-    if (language.empty()) return;
-    // The environment may ask for a language whose locale this machine never
-    // generated; the catalogue is all the host needs, and the C locale would
-    // make the lookup ignore it.
-    g_setenv("LANGUAGE", language.c_str(), TRUE);
-    const char* messages = setlocale(LC_MESSAGES, nullptr);
-    if (messages == nullptr || g_str_equal(messages, "C") || g_str_equal(messages, "POSIX"))
-        setlocale(LC_MESSAGES, "C.UTF-8");
+}
+
+std::string SessionLanguageTag() {
+    return LanguageTag(SessionLanguage());
 }

@@ -19,3 +19,7 @@ std::string FillText(const std::string& pattern, const std::vector<std::string>&
 // executable `exeDir` (build tree, portable copy) or in the installed tree.
 // Call once at start, before any text is shown or printed.
 void BindMessageCatalogue(const std::string& exeDir);
+
+// The language of the host's texts as a language tag ("zh-CN", "en"), for the
+// engine's own texts and the pages; Chinese until BindMessageCatalogue chose.
+std::string SessionLanguageTag();

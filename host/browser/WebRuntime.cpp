@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/DebugTrace.h"
+#include "base/Messages.h"
 #include "base/TraceText.h"
 #include "host/browser/MemorySettings.h"
 #include "host/browser/SandboxProbe.h"
@@ -91,6 +92,11 @@ CWebRuntime::CWebRuntime(const std::string& extensionFolder, const std::string& 
         g_variant_new("(sss)", resourceFolder.c_str(), intranetUrl.c_str(), publicUrl.c_str()));
     g_signal_connect(m_context, "user-message-received", G_CALLBACK(&CWebRuntime::OnUserMessage),
                      this);
+    // The pages (navigator.language, Accept-Language) and the engine's own
+    // texts speak the host's language.
+    const std::string language = SessionLanguageTag();
+    const gchar* languages[] = {language.c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(m_context, languages);
 }
 
 CWebRuntime::~CWebRuntime() {

@@ -46,4 +46,10 @@ TEST(CatalogueLanguage, TheFirstWantedLanguageWithACatalogueUnlessCComesFirst) {
             << (c.preferred.empty() ? "" : c.preferred.front());
 }
 
+TEST(LanguageTag, NamesACataloguesLanguageAsPagesDo) {
+    EXPECT_EQ(LanguageTag("zh_CN"), "zh-CN");
+    EXPECT_EQ(LanguageTag("en"), "en");
+    EXPECT_EQ(LanguageTag(kWrittenLanguage), "zh-CN");
+}
+
 }  // namespace
