@@ -145,6 +145,13 @@ release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' \
 # --- Validators ------------------------------------------------------------
 desktop="$pkgroot/usr/share/applications/io.github.varnholt.Console.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
+# The menu and the software centre speak the operator's language too.
+for key in GenericName Comment Keywords; do
+    grep -q "^$key\[zh_CN\]=" "$desktop" || fail "desktop entry: no $key[zh_CN]"
+done
+grep -q '<summary xml:lang="zh_CN">' \
+    "$pkgroot/usr/share/metainfo/io.github.varnholt.Console.metainfo.xml" ||
+    fail "metainfo: no Chinese summary"
 appstreamcli validate --no-net "$pkgroot/usr/share/metainfo/io.github.varnholt.Console.metainfo.xml" ||
     fail "appstreamcli validate"
 # Warnings and notes are shown; errors fail.
