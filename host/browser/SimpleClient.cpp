@@ -7,6 +7,7 @@
 #include "host/browser/BrowserKeys.h"
 #include "host/browser/PagePrinter.h"
 #include "host/browser/PopupGeometry.h"
+#include "host/browser/ScriptDialogs.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void CSimpleClient::OnAfterCreated(WebKitWebView* view) {
     }
     g_signal_connect(view, "create", G_CALLBACK(&CSimpleClient::OnCreatePopup), this);
     PrintWhenPageAsks(view);
+    ShowScriptDialogsAsTheWindow(view);
     HandleHistoryKeysInPage(view);
     for (const auto& hook : m_viewHooks) hook(view);
 }
