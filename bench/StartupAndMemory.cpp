@@ -4,8 +4,8 @@
 // Usage (on a display with a window manager, scripts/with-test-display.sh):
 //   vh_startup_memory_bench [--rounds N] [--settle-ms MS] [--host-env NAME=VALUE]...
 // --host-env adds to the host's environment, e.g.
-// VARNHOLT_ACCELERATED_COMPOSITING=1 to see what painting without the
-// compositor saves.
+// WEBKIT_SKIA_ENABLE_CPU_RENDERING=0 to see what rasterising page tiles on the
+// CPU saves.
 #include <gtest/gtest.h>
 // Xlib after gtest.
 #include <fcntl.h>

@@ -354,8 +354,18 @@ void CVarnholtDlg::OnLButtonDown(int x, int y) {
 }
 
 gboolean CVarnholtDlg::OnDrawSignal(GtkWidget*, cairo_t* cr, gpointer self) {
+    auto* dialog = static_cast<CVarnholtDlg*>(self);
+    // Every frame of the page asks the window to draw its area: the frame and
+    // its strip image (decoded at every paint) would be drawn there unseen.
+    GdkRectangle clip{};
+    const GdkRectangle browser = dialog->BrowserRectangle();
+    if (dialog->m_client != nullptr && dialog->m_client->GetBrowser() != nullptr &&
+        gdk_cairo_get_clip_rectangle(cr, &clip) &&
+        HiddenUnderBrowser({clip.x, clip.y, clip.width, clip.height},
+                           {browser.x, browser.y, browser.width, browser.height}))
+        return FALSE;
     cairo_save(cr);
-    static_cast<CVarnholtDlg*>(self)->OnPaint(cr);
+    dialog->OnPaint(cr);
     cairo_restore(cr);
     return FALSE;  // the web view draws itself on top
 }

@@ -11,7 +11,6 @@
 #include "base/DebugTrace.h"
 #include "base/Messages.h"
 #include "base/TraceText.h"
-#include "host/browser/MemorySettings.h"
 #include "host/browser/SandboxProbe.h"
 #include "host/browser/SimpleClient.h"
 #include "host/browser/SoundServerFolder.h"
@@ -74,7 +73,6 @@ WebKitSettings* ConsoleViewSettings() {
     KeepTimersRunningWhileHidden(settings);
     LoadPagesAgainOnBack(settings);
     OfferInspectorToPageAuthors(settings);
-    KeepPageMemoryLow(settings);
     return settings;
 }
 

@@ -21,3 +21,9 @@ Rect StripRectangle(const Rect& client, int captionHeight, int borderWidth) {
 ChildBounds ClientToWindow(const ChildBounds& client) {
     return {client.x + kSystemBorder, client.y + kSystemBorder, client.width, client.height};
 }
+
+bool HiddenUnderBrowser(const ChildBounds& area, const ChildBounds& browser) {
+    return area.x >= browser.x && area.y >= browser.y &&
+           area.x + area.width <= browser.x + browser.width &&
+           area.y + area.height <= browser.y + browser.height;
+}

@@ -30,6 +30,10 @@ Rect StartRectangle(int screenWidth, int screenHeight, int width, int height);
 // The browser inside the frame line and below the caption strip.
 ChildBounds BrowserBounds(const Rect& client, int captionHeight, int borderWidth);
 
+// Whether an area to repaint (window coordinates) lies wholly under the browser,
+// which paints over everything the frame would: the web view's own frames.
+bool HiddenUnderBrowser(const ChildBounds& area, const ChildBounds& browser);
+
 // `client` (client coordinates) moved into window coordinates, inside the system border.
 ChildBounds ClientToWindow(const ChildBounds& client);
 

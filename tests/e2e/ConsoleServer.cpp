@@ -18,12 +18,13 @@ namespace {
 // Long enough for any test; a page left at a closed gate gets its answer then.
 constexpr auto kGateDeadline = std::chrono::seconds(120);
 
-// Module scripts and style sheets load only with their own types.
+// Module scripts, style sheets and videos load only with their own types.
 std::string ContentType(const std::string& path) {
     const std::string type = path.substr(path.find_last_of("./") + 1);
     if (type == "js") return "text/javascript; charset=utf-8";
     if (type == "css") return "text/css; charset=utf-8";
     if (type == "csv") return "text/csv; charset=utf-8";
+    if (type == "webm") return "video/webm";
     return "text/html; charset=utf-8";
 }
 

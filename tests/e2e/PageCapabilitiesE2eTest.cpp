@@ -6,7 +6,7 @@ namespace {
 
 class PageCapabilitiesE2eTest : public ConsolePageE2eTest {};
 
-TEST_F(PageCapabilitiesE2eTest, WebGlDrawsWhileThePageIsPaintedWithoutTheCompositor) {
+TEST_F(PageCapabilitiesE2eTest, WebGlDraws) {
     StartWithPage(R"(
         var gl = document.createElement('canvas').getContext('webgl');
         var result = 'none';

@@ -93,3 +93,21 @@ TEST(CaptionPaint, IconIsCentredWithTruncatingDivision) {
 }
 
 }  // namespace
+
+TEST(HiddenUnderBrowser, OnlyAreasWhollyInsideTheBrowserAreLeftToIt) {
+    const ChildBounds browser{2, 17, 1020, 749};
+    const struct {
+        ChildBounds area;
+        bool hidden;
+    } cases[] = {
+        {{2, 17, 1020, 749}, true},    // the whole page
+        {{100, 300, 50, 50}, true},    // a spinner's square
+        {{0, 0, 1024, 768}, false},    // the whole window
+        {{2, 16, 10, 10}, false},      // reaches into the caption strip
+        {{1, 100, 10, 10}, false},     // the frame line
+        {{1000, 700, 30, 30}, false},  // past the browser's corner
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HiddenUnderBrowser(c.area, browser), c.hidden)
+            << c.area.x << "," << c.area.y << " " << c.area.width << "x" << c.area.height;
+}

@@ -1,5 +1,6 @@
-// The reference for the host's start and memory: the smallest GTK + WebKitGTK
-// program that shows a page, with the engine's defaults.
+// The reference for how pages look, move and cost: the smallest GTK +
+// WebKitGTK program that shows a page, with the engine's defaults, its view the
+// size of the host's (1020 x 749) so pages lay out alike.
 // Usage: vh_bare_engine_window URL [--sandbox]
 #include <webkit2/webkit2.h>
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
         webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Bare engine window");
-    gtk_window_set_default_size(GTK_WINDOW(window), 1024, 768);
+    gtk_window_set_default_size(GTK_WINDOW(window), 1020, 749);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     GtkWidget* view = webkit_web_view_new();
     gtk_container_add(GTK_CONTAINER(window), view);
