@@ -53,6 +53,7 @@ void CVarnholtApp::RunInstanceGuard() {
 }
 
 bool CVarnholtApp::InitInstance(const ServiceEndpoints& endpoints) {
+    ChoosePagePaintingBeforeThreads();
     // The sandbox's trial run needs no display; it overlaps the toolkit's start.
     StartSandboxProbeBeforeToolkit();
     // The toolkit chooses the display (Wayland, else X11; GDK_BACKEND

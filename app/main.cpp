@@ -14,7 +14,6 @@
 #include "base/DebugTrace.h"
 #include "base/Messages.h"
 #include "base/TraceText.h"
-#include "host/browser/PagePainting.h"
 #include "platform/HomeFolder.h"
 #include "platform/ProcessInfo.h"
 #include "platform/StandardStreams.h"
@@ -47,9 +46,6 @@ int main(int argc, char** argv) {
             return 2;
         case CommandLineAction::Run: break;
     }
-    // Still one thread: the environment is safe to change, and every host and
-    // web process started from here on inherits it.
-    ChoosePagePainting();
     // A supervisor starts the host, and starts it again when the web engine
     // takes it down with itself (it aborts when a web process dies at birth).
     return SuperviseHost([] {

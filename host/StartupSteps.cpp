@@ -12,6 +12,7 @@
 #include "base/TraceText.h"
 #include "host/NotificationOrigins.h"
 #include "host/browser/ExtensionFolder.h"
+#include "host/browser/PagePainting.h"
 #include "host/browser/SandboxProbe.h"
 #include "host/browser/WebRuntime.h"
 #include "host/net/Communication.h"
@@ -105,6 +106,10 @@ void ProbeIntranetEndpointInBackground(const std::string& intranetUrl, GCancella
     g_task_set_task_data(task, g_strdup(intranetUrl.c_str()), g_free);
     g_task_run_in_thread(task, &ProbeInThread);
     g_object_unref(task);
+}
+
+void ChoosePagePaintingBeforeThreads() {
+    ChoosePagePainting();
 }
 
 void StartSandboxProbeBeforeToolkit() {

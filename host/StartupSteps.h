@@ -50,6 +50,11 @@ void UnpackResourcePack(const std::string& folder);
 void ProbeIntranetEndpointInBackground(const std::string& intranetUrl, GCancellable* cancellable,
                                        std::function<void(bool intranet)> done);
 
+// Chooses how the engine rasterises page tiles (host/browser/PagePainting.h)
+// in the environment the web processes inherit; called while the host still
+// runs one thread, before the sandbox's trial run starts another.
+void ChoosePagePaintingBeforeThreads();
+
 // Starts the web-process sandbox's trial run (host/browser/SandboxProbe.h) on
 // a thread of its own; called before the toolkit starts, it overlaps it.
 void StartSandboxProbeBeforeToolkit();
