@@ -36,5 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(EncodeChannelTaken(*taken) == packet, "taken does not encode back");
     if (const std::optional<int64_t> answer = DecodeChannelAnswer(packet))
         Require(EncodeChannelAnswer(*answer) == packet, "answer does not encode back");
+    if (const std::optional<ChannelHandled> handled = DecodeChannelHandled(packet))
+        Require(EncodeChannelHandled(*handled) == packet, "handled does not encode back");
     return 0;
 }

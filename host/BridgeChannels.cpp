@@ -48,6 +48,10 @@ bool CBridgeChannels::Serve(int fd) {
             const std::optional<ChannelRequest> request = DecodeChannelRequest(packet);
             if (!request) break;
             const ChannelTaken taken = m_taker();
+            if (taken.taken && AnsweredInOnePacket(*request)) {
+                const long result = m_onCopyData(request->Envelope());
+                return SendPacket(fd, EncodeChannelHandled({taken.window, result}), false);
+            }
             if (!SendPacket(fd, EncodeChannelTaken(taken), false)) return false;
             if (!taken.taken) return true;
             const long result = m_onCopyData(request->Envelope());

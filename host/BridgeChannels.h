@@ -9,8 +9,10 @@
 #include "protocol/BridgeChannelCodec.h"
 
 // The host's ends of its web processes' private bridge channels, each watched
-// in the main loop. A request is answered at once with whether a host window
-// takes it; a taken one is then handled and its result sent back. The host
+// in the main loop. A request that a host window takes is handled at once and
+// answered with the window and the result in one packet; one that none takes
+// is answered so at once; the exit command is answered as taken before it
+// runs (BridgeChannelCodec.h). The host
 // never waits on a web process: a channel whose peer does not read, sends
 // what is no request, or has gone is closed.
 class CBridgeChannels {

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "protocol/BridgeCodec.h"
+#include "protocol/HostCommand.h"
+
 namespace {
 
 template <typename T>
@@ -19,6 +22,8 @@ T Read(const std::string& packet, size_t at) {
 constexpr size_t kRequestHead = 12;
 constexpr size_t kTakenSize = 9;
 constexpr size_t kAnswerSize = 8;
+constexpr size_t kHandledSize = 17;
+static_assert(kHandledSize == kChannelReplyMax, "the handled packet is the longest reply");
 
 }  // namespace
 
@@ -63,4 +68,23 @@ std::string EncodeChannelAnswer(int64_t result) {
 std::optional<int64_t> DecodeChannelAnswer(const std::string& packet) {
     if (packet.size() != kAnswerSize) return std::nullopt;
     return Read<int64_t>(packet, 0);
+}
+
+std::string EncodeChannelHandled(const ChannelHandled& handled) {
+    std::string packet(1, 1);
+    Append(packet, handled.window);
+    Append(packet, handled.result);
+    return packet;
+}
+
+std::optional<ChannelHandled> DecodeChannelHandled(const std::string& packet) {
+    if (packet.size() != kHandledSize || packet[0] != 1) return std::nullopt;
+    return ChannelHandled{Read<uint64_t>(packet, 1), Read<int64_t>(packet, 9)};
+}
+
+bool AnsweredInOnePacket(const ChannelRequest& request) {
+    int m = 0, s = 0;
+    // The block carries its own terminator; c_str() ends one that does not.
+    return !ParseBridgeMessage(request.block.c_str(), &m, &s) ||
+           ChooseHostCommand(m, s, false) != HostCommand::Exit;
 }

@@ -8,13 +8,6 @@
 #include "platform/ChannelSocket.h"
 #include "protocol/BridgeChannelCodec.h"
 
-namespace {
-
-// Longest packet the host sends.
-constexpr size_t kReplyMax = 16;
-
-}  // namespace
-
 ChannelHostLink::ChannelHostLink(const std::function<void(int hostEnd)>& handOver,
                                  std::function<void()> announceNewOrder)
     : m_announceNewOrder(std::move(announceNewOrder)) {
@@ -41,8 +34,14 @@ std::optional<HostWindowId> ChannelHostLink::Offer(const CopyDataEnvelope& envel
     }
     std::string packet;
     std::optional<ChannelTaken> taken;
-    if (ReceivePacket(m_fd, kReplyMax, true, packet) == PacketRead::Packet)
+    m_handled = false;
+    if (ReceivePacket(m_fd, kChannelReplyMax, true, packet) == PacketRead::Packet) {
+        if (const std::optional<ChannelHandled> handled = DecodeChannelHandled(packet)) {
+            m_handled = true;
+            return static_cast<HostWindowId>(handled->window);
+        }
         taken = DecodeChannelTaken(packet);
+    }
     if (!taken) {
         Close();
         return std::nullopt;
@@ -52,8 +51,9 @@ std::optional<HostWindowId> ChannelHostLink::Offer(const CopyDataEnvelope& envel
 }
 
 void ChannelHostLink::AwaitHandled() {
+    if (m_handled) return;
     std::string packet;
-    if (m_fd < 0 || ReceivePacket(m_fd, kReplyMax, true, packet) != PacketRead::Packet ||
+    if (m_fd < 0 || ReceivePacket(m_fd, kChannelReplyMax, true, packet) != PacketRead::Packet ||
         !DecodeChannelAnswer(packet))
         Close();
 }

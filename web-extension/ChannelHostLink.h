@@ -27,5 +27,7 @@ private:
     void Close();
 
     int m_fd = -1;
+    // The last offer's reply said it was handled already: nothing to wait for.
+    bool m_handled = false;
     std::function<void()> m_announceNewOrder;
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kNewOrderSound = "freshorder.mp3";
-
 // As "%s" prints it: up to the first zero character, escaped to one line.
 std::string TracedJson(const std::string& text) {
     return TraceText(text.c_str());
@@ -56,8 +54,9 @@ void CSimpleV8Handler::ForwardToHost(const std::string& text) {
     char buffer[BRIDGE_BUFFER_SIZE];
     CopyDataEnvelope envelope;
     PackBridgeCopyData(text.c_str(), buffer, &envelope);
-    // The host answers at once whether a window took the message, so the
-    // trace names it before the command runs (an exit never answers).
+    // The host's reply names the window that took the message; for all but
+    // the exit command it comes once the command has run, so the call costs
+    // one round trip. An exit is named before it runs: it never answers.
     const std::optional<HostWindowId> host = m_link.Offer(envelope);
     TraceForward(host.value_or(0), text);
     if (host) m_link.AwaitHandled();

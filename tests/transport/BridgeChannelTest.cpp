@@ -17,6 +17,7 @@
 
 #include "host/BridgeChannels.h"
 #include "platform/ChannelSocket.h"
+#include "protocol/BridgeChannelCodec.h"
 #include "protocol/BridgeCodec.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/transport/HangGuard.h"
@@ -121,6 +122,42 @@ TEST(BridgeChannel, ATakenRequestIsHandledBeforeTheCallReturns) {
     link.AwaitHandled();
     ASSERT_EQ(host.Handled().size(), 1u);
     EXPECT_EQ(host.Handled()[0], std::string(text.c_str(), text.size() + 1));
+}
+
+// What the web process's end reads back for one request.
+std::vector<std::string> RepliesTo(HostLoop& host, const std::string& text) {
+    int ends[2];
+    if (!MakeChannelPair(ends)) return {};
+    host.Receiver()(ends[1]);
+    close(ends[1]);
+    std::vector<std::string> replies;
+    const std::string block(text.c_str(), text.size() + 1);
+    SendPacket(ends[0],
+               EncodeChannelRequest({BRIDGE_COPYDATA_ID, uint32_t(block.size()), block.data()}),
+               true);
+    std::string packet;
+    // Only a request taken but not yet answered gets a second packet.
+    while (ReceivePacket(ends[0], kChannelReplyMax, true, packet) == PacketRead::Packet) {
+        replies.push_back(packet);
+        const std::optional<ChannelTaken> taken = DecodeChannelTaken(packet);
+        if (replies.size() == 2 || !taken || !taken->taken) break;
+    }
+    close(ends[0]);
+    return replies;
+}
+
+TEST(BridgeChannel, ACallTheHostHandlesAtOnceCostsOneRoundTrip) {
+    HangGuard guard;
+    HostLoop host;
+    EXPECT_EQ(RepliesTo(host, R"({"m":1,"s":3})"),
+              std::vector<std::string>{EncodeChannelHandled({kHostWindow, 0})});
+    // The exit is named before it runs, as the host never answers it.
+    EXPECT_EQ(RepliesTo(host, R"({"m":1,"s":1})"),
+              (std::vector<std::string>{EncodeChannelTaken({true, kHostWindow}),
+                                        EncodeChannelAnswer(0)}));
+    host.takes = false;
+    EXPECT_EQ(RepliesTo(host, R"({"m":1,"s":3})"),
+              std::vector<std::string>{EncodeChannelTaken({false, 0})});
 }
 
 TEST(BridgeChannel, WhileNoWindowTakesMessagesNothingIsHandledAndTheChannelStays) {
