@@ -3,6 +3,7 @@
 #include <gst/gst.h>
 
 #include <cstring>
+#include <future>
 #include <utility>
 
 #include "base/DebugTrace.h"
@@ -22,6 +23,15 @@ bool g_failureTraced = false;
 bool g_failing = false;
 std::string g_folder;
 std::string g_sinkFactory;
+
+// The player made ahead of the first sound, off the page's path, and what it
+// was made for.
+struct PreparedPlayer {
+    std::future<GstElement*> pipeline;
+    std::string path;
+    std::string sinkFactory;
+};
+PreparedPlayer g_prepared;
 
 void InitGStreamerOnce() {
     static const bool initialised = (gst_init(nullptr, nullptr), true);
@@ -133,7 +143,40 @@ GstElement* MakePipeline(const std::string& path, std::string& cause) {
     return pipeline;
 }
 
+std::string SoundFolder() {
+    return g_folder.empty() ? ExecutableFolder() : g_folder;
+}
+
+// The prepared player when it was made for `path` and the current sink; any
+// other is freed.
+GstElement* TakePreparedPipeline(const std::string& path) {
+    if (!g_prepared.pipeline.valid()) return nullptr;
+    // Waits while it is still being made: no slower than making another.
+    GstElement* pipeline = g_prepared.pipeline.get();
+    if (pipeline != nullptr && (g_prepared.path != path || g_prepared.sinkFactory != g_sinkFactory)) {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        pipeline = nullptr;
+    }
+    return pipeline;
+}
+
 }  // namespace
+
+void PrepareNotificationSound(const char* fileName) {
+    std::string path;
+    if (!NotificationSoundPath(SoundFolder(), fileName, path)) return;
+    g_prepared.path = path;
+    g_prepared.sinkFactory = g_sinkFactory;
+    g_prepared.pipeline = std::async(std::launch::async, [path] {
+        InitGStreamerOnce();
+        std::string cause;
+        GstElement* pipeline = MakePipeline(path, cause);
+        // Ready holds no audio stream: the sink opens one when a sound plays.
+        if (pipeline != nullptr) gst_element_set_state(pipeline, GST_STATE_READY);
+        return pipeline;
+    });
+}
 
 bool NotificationSoundPath(const std::string& folder, const char* fileName, std::string& path) {
     if (fileName == nullptr || *fileName == '\0') return false;
@@ -145,7 +188,7 @@ bool PlayNotificationSound(const char* fileName, const void* owner) {
     DiscardPipeline();
     g_owner = owner;
     g_failureTraced = false;
-    const std::string folder = g_folder.empty() ? ExecutableFolder() : g_folder;
+    const std::string folder = SoundFolder();
     if (!NotificationSoundPath(folder, fileName, g_path)) {
         g_path = folder + "/ZURizOdo/" + (fileName != nullptr ? fileName : "");
         TraceFailure(g_path, "no file name");
@@ -153,7 +196,8 @@ bool PlayNotificationSound(const char* fileName, const void* owner) {
     }
     InitGStreamerOnce();
     std::string cause;
-    GstElement* pipeline = MakePipeline(g_path, cause);
+    GstElement* pipeline = TakePreparedPipeline(g_path);
+    if (pipeline == nullptr) pipeline = MakePipeline(g_path, cause);
     if (pipeline == nullptr) {
         TraceFailure(g_path, cause.c_str());
         return false;

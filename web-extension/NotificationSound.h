@@ -17,6 +17,13 @@ typedef struct _GstElement GstElement;
 // after the call.
 bool PlayNotificationSound(const char* fileName, const void* owner = nullptr);
 
+// Makes the player for the first "<folder>/ZURizOdo/<fileName>" on a thread of
+// its own (GStreamer's start and its plugins are the slow part of a first
+// sound), so that the first request only starts it. The prepared player holds
+// no audio stream. A request made meanwhile waits for it; one for another
+// file or sink makes its own.
+void PrepareNotificationSound(const char* fileName);
+
 // Stops the current sound and frees the player when `owner` started it;
 // harmless otherwise.
 void ReleaseNotificationSound(const void* owner = nullptr);

@@ -53,6 +53,8 @@ CSimpleApp::CSimpleApp(WebKitWebExtension* extension, const std::string& resourc
                      nullptr, nullptr);
              }) {
     SetNotificationSoundFolder(resourceFolder);
+    // The first new order must not wait for GStreamer's start.
+    PrepareNotificationSound(kNewOrderSound);
 }
 
 void CSimpleApp::Attach() {

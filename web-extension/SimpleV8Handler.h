@@ -8,6 +8,9 @@
 // The name under which pages find the bridge function.
 constexpr const char* kBridgeFunctionName = "b2c";
 
+// The new-order sound's file in the resource folder.
+constexpr const char* kNewOrderSound = "freshorder.mp3";
+
 // The handler behind one frame's page function: notifications are played here,
 // every other bridge message goes to the host window.
 class CSimpleV8Handler {
