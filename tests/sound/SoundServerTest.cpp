@@ -92,6 +92,24 @@ TEST_F(SoundServer, SoundIsHeardAndLetsGoOfTheSinkWhenItEnds) {
     EXPECT_TRUE(Eventually([&] { return SinkAtRest(); })) << m_server->SinkState(kSink);
 }
 
+TEST_F(SoundServer, APlayerPreparedAtStartHoldsNoStreamAndTheFirstAlertIsHeard) {
+    MonitorRecorder recorder(m_server->Address(), std::string(kSink) + ".monitor");
+    ASSERT_TRUE(recorder.Start());
+    PrepareNotificationSound(kSound);
+    // Waiting for the first new order costs the sound server nothing.
+    bool listed = false;
+    for (int i = 0; i < 20 && !listed; ++i) {
+        listed = !m_server->SinkInputs().empty();
+        g_usleep(50000);
+    }
+    EXPECT_FALSE(listed) << m_server->SinkInputs();
+
+    ASSERT_TRUE(PlayNotificationSound(kSound));
+    EXPECT_TRUE(Eventually([&] { return recorder.Peak() > kAudible; }))
+        << "loudest sample " << recorder.Peak();
+    recorder.Stop();
+}
+
 TEST_F(SoundServer, AfterTheServerRestartsTheNextSoundIsHeardAndTheOutageIsTracedOnce) {
     const std::string path = m_dir / "ZURizOdo/freshorder.mp3";
     StderrCapture capture;
