@@ -139,10 +139,14 @@ gboolean CConsoleKeeper::OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertif
     GTlsCertificateFlags problems = errors;
     if (!caFile.empty()) {
         const CaFileVerdict verdict = VerifyWithCaFile(caFile, certificate, host);
-        if (!verdict.readable) {
-            DebugTrace("CA file %s: %s\n", TraceText(caFile).c_str(),
-                       TraceText(verdict.error).c_str());
-        } else if (verdict.problems == 0 && !keeper->AllowedBefore(certificate, host)) {
+        // Traced once, in the page's own line.
+        if (verdict.fault != CaFileFault::None) {
+            const CertificateExplanation explanation =
+                ExplainCaFileFault(verdict.fault, caFile, verdict.reason, SettingsFileForAdvice());
+            keeper->ShowUnreachable(uri, explanation.reason, explanation.advice);
+            return TRUE;
+        }
+        if (verdict.problems == 0 && !keeper->AllowedBefore(certificate, host)) {
             webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view),
                                                               certificate, host.c_str());
             keeper->m_allowed.emplace_back(host, G_TLS_CERTIFICATE(g_object_ref(certificate)));
