@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 #include "base/AsciiCase.h"
 #include "base/DebugTrace.h"
 #include "base/Messages.h"
@@ -103,6 +105,9 @@ SettingsOutcome ApplyConsoleSettings(const ServiceEndpoints& builtIn, const std:
         *target.value = entry.value;
         *target.line = entry.line;
     }
+    std::stable_sort(
+        outcome.problems.begin(), outcome.problems.end(),
+        [](const SettingsProblem& a, const SettingsProblem& b) { return a.line < b.line; });
     return outcome;
 }
 
