@@ -150,7 +150,8 @@ TEST(ConsoleSettings, ValuesOverTheBuiltInOnesAndEveryProblemWithItsLine) {
         {"an empty CA file names none", "[Console]\nCaFile=\n", kBuiltIn, {}},
         {"problems in the file's order",
          "[Console]\nPublicUrl=https://p.example # note\nnonsense\nProxy=x\n",
-         {intranet, "https://p.example"}, {{2, "# note"}, {3, "不是设置"}, {4, "Proxy"}}},
+         {intranet, "https://p.example"},
+         {{2, "# note"}, {3, "不是设置"}, {4, "Proxy"}}},
     };
     for (const Case& c : cases) Check(c, ApplyConsoleSettings(kBuiltIn, c.text));
 }
