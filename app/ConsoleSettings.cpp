@@ -2,113 +2,130 @@
 
 #include <glib.h>
 
-#include <optional>
-#include <sstream>
+#include <algorithm>
 
+#include "base/AsciiCase.h"
 #include "base/DebugTrace.h"
+#include "base/Messages.h"
 #include "base/TraceText.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
 constexpr const char* kGroup = "Console";
-
-// The key-file syntax names no line, so the first line it cannot take is
-// found here: not blank, a comment, a [group] or a key=value.
-int FirstMalformedLine(const std::string& text) {
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t start = line.find_first_not_of(" \t");
-        if (!g_utf8_validate(line.c_str(), static_cast<gssize>(line.size()), nullptr))
-            return number;
-        if (start == std::string::npos || line[start] == '#') continue;
-        if (line[start] == '[') {
-            if (line.find(']', start) == std::string::npos) return number;
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos || line.find_first_not_of(" \t", start) == equals)
-            return number;
-    }
-    return 0;
-}
+constexpr const char* kKeys[] = {"IntranetUrl", "PublicUrl", "CaFile"};
 
 bool IsWebUrl(const std::string& url) {
+    // A URL holds no white space; what follows a space was meant as a note.
+    if (url.find_first_of(" \t") != std::string::npos) return false;
     gchar* scheme = g_uri_parse_scheme(url.c_str());
     const bool web = scheme != nullptr && (g_ascii_strcasecmp(scheme, "http") == 0 ||
                                            g_ascii_strcasecmp(scheme, "https") == 0);
     g_free(scheme);
     GUri* parsed = web ? g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr) : nullptr;
-    const bool withHost = parsed != nullptr && g_uri_get_host(parsed) != nullptr &&
-                          *g_uri_get_host(parsed) != '\0';
+    const bool withHost =
+        parsed != nullptr && g_uri_get_host(parsed) != nullptr && *g_uri_get_host(parsed) != '\0';
     if (parsed != nullptr) g_uri_unref(parsed);
     return withHost;
 }
 
-std::optional<std::string> Value(GKeyFile* file, const char* key) {
-    gchar* value = g_key_file_get_string(file, kGroup, key, nullptr);
-    if (value == nullptr) return std::nullopt;
-    std::string text = value;
-    g_free(value);
-    return text;
+// The known key `key` differs from only in case, or "".
+std::string KeyOfOtherCase(const std::string& key) {
+    for (const char* known : kKeys) {
+        if (EqualIgnoringAsciiCase(key, known)) return known;
+    }
+    return "";
 }
 
 }  // namespace
 
-SettingsOutcome ApplyConsoleSettings(const ServiceEndpoints& builtIn, const std::string& path,
-                                     const std::string& text) {
+SettingsOutcome ApplyConsoleSettings(const ServiceEndpoints& builtIn, const std::string& text) {
     SettingsOutcome outcome{builtIn, {}};
-    GKeyFile* file = g_key_file_new();
-    GError* error = nullptr;
-    // The key file takes values that are not UTF-8 and then refuses to read
-    // them as text, which would drop them without a word.
-    const bool utf8 = g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
-    if (!utf8 ||
-        !g_key_file_load_from_data(file, text.data(), text.size(), G_KEY_FILE_NONE, &error)) {
-        outcome.traces.push_back("Settings " + TraceText(path) + ":" +
-                                 std::to_string(FirstMalformedLine(text)) + ": " +
-                                 (utf8 ? TraceText(error->message) : "not UTF-8") +
-                                 "; using the built-in settings");
-        if (error != nullptr) g_error_free(error);
-        g_key_file_free(file);
-        return outcome;
-    }
-    struct UrlKey {
-        const char* key;
-        std::string* value;
+    const SettingsLines lines = ReadSettingsLines(text);
+    outcome.problems = lines.problems;
+    const auto problem = [&](int line, const std::string& why) {
+        outcome.problems.push_back({line, why});
     };
-    for (const UrlKey& entry : {UrlKey{"IntranetUrl", &outcome.endpoints.intranetUrl},
-                                UrlKey{"PublicUrl", &outcome.endpoints.publicUrl}}) {
-        const std::optional<std::string> url = Value(file, entry.key);
-        if (!url) continue;
-        if (IsWebUrl(*url))
-            *entry.value = *url;
-        else
-            outcome.traces.push_back("Settings " + TraceText(path) + ": " + entry.key + "=" +
-                                     TraceText(*url) + " is not an http(s) URL; using " +
-                                     TraceText(*entry.value));
-    }
-    if (const std::optional<std::string> caFile = Value(file, "CaFile")) {
-        if (g_path_is_absolute(caFile->c_str()))
-            outcome.endpoints.caFile = *caFile;
-        else
-            outcome.traces.push_back("Settings " + TraceText(path) + ": CaFile=" + TraceText(*caFile) +
-                                     " is not an absolute path; ignored");
-    }
-    gchar** keys = g_key_file_get_keys(file, kGroup, nullptr, nullptr);
-    std::string unknown;
-    for (gchar** key = keys; key != nullptr && *key != nullptr; ++key) {
-        if (g_str_equal(*key, "IntranetUrl") || g_str_equal(*key, "PublicUrl") ||
-            g_str_equal(*key, "CaFile"))
+    std::string misnamedGroup;
+    for (const SettingsEntry& entry : lines.entries) {
+        if (!entry.inGroup) {
+            problem(entry.line,
+                    FillText(Tr("{1} 不在任何组中（应在 [Console] 之下）；已忽略"), {entry.key}));
             continue;
-        unknown += (unknown.empty() ? "" : ", ") + TraceText(*key);
+        }
+        if (entry.groupBroken) continue;  // said at the group line
+        if (entry.group != kGroup) {
+            // Named once per group line, at its first key.
+            if (EqualIgnoringAsciiCase(entry.group, kGroup) && misnamedGroup != entry.group) {
+                misnamedGroup = entry.group;
+                problem(entry.line, FillText(Tr("不读取组 [{1}] 中的设置：是否应为 [Console]？"),
+                                             {entry.group}));
+            }
+            continue;
+        }
+        misnamedGroup.clear();
+        if (!entry.comment.empty())
+            problem(entry.line, FillText(Tr("值后的注释“{1}”不属于值；使用 {2}={3}"),
+                                         {entry.comment, entry.key, entry.value}));
+        struct Target {
+            std::string* value;
+            int* line;
+        };
+        Target target{nullptr, nullptr};
+        if (entry.key == "IntranetUrl")
+            target = {&outcome.endpoints.intranetUrl, &outcome.intranetLine};
+        if (entry.key == "PublicUrl") target = {&outcome.endpoints.publicUrl, &outcome.publicLine};
+        if (entry.key == "CaFile") target = {&outcome.endpoints.caFile, &outcome.caFileLine};
+        if (target.value == nullptr) {
+            const std::string known = KeyOfOtherCase(entry.key);
+            problem(entry.line, known.empty() ? FillText(Tr("未知的设置 {1}；已忽略"), {entry.key})
+                                              : FillText(Tr("未知的设置 {1}：是否应为 {2}？已忽略"),
+                                                         {entry.key, known}));
+            continue;
+        }
+        if (*target.line != 0)
+            problem(entry.line, FillText(Tr("{1} 已在第 {2} 行设置；使用此行的值"),
+                                         {entry.key, std::to_string(*target.line)}));
+        if (entry.key == "CaFile") {
+            if (!entry.value.empty() && !g_path_is_absolute(entry.value.c_str()))
+                problem(entry.line,
+                        FillText(Tr("CaFile={1} 不是绝对路径，证书文件不会被使用"), {entry.value}));
+            *target.value = entry.value;
+            *target.line = entry.line;
+            continue;
+        }
+        if (!IsWebUrl(entry.value)) {
+            const std::string& kept = *target.line != 0            ? *target.value
+                                      : entry.key == "IntranetUrl" ? builtIn.intranetUrl
+                                                                   : builtIn.publicUrl;
+            problem(entry.line, FillText(Tr("{1}={2} 不是 http(s) 网址；使用 {3}"),
+                                         {entry.key, entry.value, kept}));
+            continue;
+        }
+        *target.value = entry.value;
+        *target.line = entry.line;
     }
-    g_strfreev(keys);
-    if (!unknown.empty())
-        outcome.traces.push_back("Settings " + TraceText(path) + ": unknown keys ignored: " + unknown);
-    g_key_file_free(file);
+    std::stable_sort(
+        outcome.problems.begin(), outcome.problems.end(),
+        [](const SettingsProblem& a, const SettingsProblem& b) { return a.line < b.line; });
     return outcome;
+}
+
+SettingsOutcome LoadConsoleSettings(const ServiceEndpoints& builtIn, const std::string& path) {
+    const RegularFileRead read = ReadRegularFile(path, kMaxSettingsBytes);
+    if (read.fault == FileReadFault::None) return ApplyConsoleSettings(builtIn, read.contents);
+    SettingsOutcome outcome{builtIn, {}};
+    outcome.refused = true;
+    outcome.problems.push_back({0, FillText(Tr("无法读取（{1}）；使用内置设置"),
+                                            {FileReadFaultText(read, kMaxSettingsBytes)})});
+    return outcome;
+}
+
+std::vector<std::string> SystemConfigFolders() {
+    std::vector<std::string> folders;
+    for (const gchar* const* folder = g_get_system_config_dirs(); *folder != nullptr; ++folder)
+        folders.emplace_back(*folder);
+    return folders;
 }
 
 std::string FindSettingsFile(const std::vector<std::string>& configFolders) {
@@ -121,29 +138,25 @@ std::string FindSettingsFile(const std::vector<std::string>& configFolders) {
     return "";
 }
 
+std::vector<std::string> SettingsTraceLines(const std::string& path,
+                                            const SettingsOutcome& outcome) {
+    std::vector<std::string> lines;
+    for (const SettingsProblem& problem : outcome.problems)
+        lines.push_back("Settings " + TraceText(path) +
+                        (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " +
+                        TraceText(problem.text));
+    const ServiceEndpoints& used = outcome.endpoints;
+    lines.push_back("Settings " + TraceText(path) + ": intranet " + TraceText(used.intranetUrl) +
+                    ", public " + TraceText(used.publicUrl) +
+                    (used.caFile.empty() ? "" : ", CA file " + TraceText(used.caFile)));
+    return lines;
+}
+
 ServiceEndpoints ConsoleEndpoints(const ServiceEndpoints& builtIn) {
-    std::vector<std::string> folders;
-    for (const gchar* const* folder = g_get_system_config_dirs(); *folder != nullptr; ++folder)
-        folders.emplace_back(*folder);
-    const std::string path = FindSettingsFile(folders);
+    const std::string path = FindSettingsFile(SystemConfigFolders());
     if (path.empty()) return builtIn;
-    gchar* contents = nullptr;
-    gsize length = 0;
-    GError* error = nullptr;
-    if (!g_file_get_contents(path.c_str(), &contents, &length, &error)) {
-        DebugTrace("Settings %s: %s; using the built-in settings\n", TraceText(path).c_str(),
-                   TraceText(error->message).c_str());
-        g_error_free(error);
-        return builtIn;
-    }
-    const SettingsOutcome outcome =
-        ApplyConsoleSettings(builtIn, path, std::string(contents, length));
-    g_free(contents);
-    for (const std::string& line : outcome.traces) DebugTrace("%s\n", line.c_str());
-    DebugTrace("Settings %s: intranet %s, public %s%s%s\n", TraceText(path).c_str(),
-               TraceText(outcome.endpoints.intranetUrl).c_str(),
-               TraceText(outcome.endpoints.publicUrl).c_str(),
-               outcome.endpoints.caFile.empty() ? "" : ", CA file ",
-               TraceText(outcome.endpoints.caFile).c_str());
+    const SettingsOutcome outcome = LoadConsoleSettings(builtIn, path);
+    for (const std::string& line : SettingsTraceLines(path, outcome))
+        DebugTrace("%s\n", line.c_str());
     return outcome.endpoints;
 }

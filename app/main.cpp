@@ -9,6 +9,7 @@
 #include "app/ConsoleSettings.h"
 #include "app/Endpoints.h"
 #include "app/HostClaim.h"
+#include "app/SettingsCheck.h"
 #include "app/Supervisor.h"
 #include "app/VarnholtApp.h"
 #include "base/DebugTrace.h"
@@ -41,6 +42,14 @@ int main(int argc, char** argv) {
     switch (request.action) {
         case CommandLineAction::Help: return Answer(UsageText());
         case CommandLineAction::Version: return Answer(VersionText());
+        case CommandLineAction::CheckSettings: {
+            const std::vector<std::string> folders = SystemConfigFolders();
+            const SettingsReport report = CheckSettings(
+                BuiltInEndpoints(),
+                request.settingsFile.empty() ? FindSettingsFile(folders) : request.settingsFile,
+                folders);
+            return Answer(report.text) != 0 ? 1 : report.status;
+        }
         case CommandLineAction::Misuse:
             fputs(MisuseText(request.offending).c_str(), stderr);
             return 2;

@@ -68,8 +68,8 @@ std::string ErrorPageTemplate() {
 // important system configuration folder.
 std::string SettingsFileForAdvice() {
     const gchar* const* folders = g_get_system_config_dirs();
-    gchar* path = g_build_filename(folders[0] != nullptr ? folders[0] : "/etc/xdg", kSettingsFile,
-                                   nullptr);
+    gchar* path =
+        g_build_filename(folders[0] != nullptr ? folders[0] : "/etc/xdg", kSettingsFile, nullptr);
     std::string text = path;
     g_free(path);
     return text;
@@ -139,15 +139,19 @@ gboolean CConsoleKeeper::OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertif
     GTlsCertificateFlags problems = errors;
     if (!caFile.empty()) {
         const CaFileVerdict verdict = VerifyWithCaFile(caFile, certificate, host);
-        if (!verdict.readable) {
-            DebugTrace("CA file %s: %s\n", TraceText(caFile).c_str(),
-                       TraceText(verdict.error).c_str());
-        } else if (verdict.problems == 0 && !keeper->AllowedBefore(certificate, host)) {
+        // Traced once, in the page's own line.
+        if (verdict.fault != CaFileFault::None) {
+            const CertificateExplanation explanation =
+                ExplainCaFileFault(verdict.fault, caFile, verdict.reason, SettingsFileForAdvice());
+            keeper->ShowUnreachable(uri, explanation.reason, explanation.advice);
+            return TRUE;
+        }
+        if (verdict.problems == 0 && !keeper->AllowedBefore(certificate, host)) {
             webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view),
                                                               certificate, host.c_str());
             keeper->m_allowed.emplace_back(host, G_TLS_CERTIFICATE(g_object_ref(certificate)));
-            DebugTrace("Certificate of %s verified by %s; loading again\n",
-                       TraceText(host).c_str(), TraceText(caFile).c_str());
+            DebugTrace("Certificate of %s verified by %s; loading again\n", TraceText(host).c_str(),
+                       TraceText(caFile).c_str());
             webkit_web_view_load_uri(view, uri);
             return TRUE;
         } else if (verdict.problems != 0) {

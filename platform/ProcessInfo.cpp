@@ -1,6 +1,7 @@
 #include "platform/ProcessInfo.h"
 
 #include <limits.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,4 +35,10 @@ std::string ExecutableFolder() {
     GetProcessExePath(static_cast<uint32_t>(getpid()), exe);
     const auto slash = exe.rfind('/');
     return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+std::string EffectiveUserName() {
+    const uid_t user = geteuid();
+    const passwd* entry = getpwuid(user);
+    return entry != nullptr && entry->pw_name != nullptr ? entry->pw_name : std::to_string(user);
 }

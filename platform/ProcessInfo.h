@@ -12,3 +12,7 @@ void GetProcessExePath(uint32_t pid, std::string& path);
 
 // Folder of the running executable, without a trailing separator.
 std::string ExecutableFolder();
+
+// The name of the user the process acts as (its effective user), else the
+// number as text when the user database does not know it.
+std::string EffectiveUserName();

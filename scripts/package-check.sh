@@ -138,6 +138,9 @@ extensions=$(find "$pkgroot/usr/lib" -type d -path '*/varnholt/web-extensions')
 [ "$(ls "$extensions")" = libvarnholt-web-extension.so ] ||
     fail "the extension folder holds more than the extension: $(ls "$extensions")"
 [ "$("$pkgroot/usr/bin/varnholt" --version)" = "varnholt $version" ] || fail "--version"
+# The example the package ships is a settings file the program takes as it is.
+"$pkgroot/usr/bin/varnholt" --check-settings "$pkgroot/usr/share/doc/varnholt/examples/varnholt.conf" \
+    >"$work/check-settings" || { cat "$work/check-settings"; fail "--check-settings on the example"; }
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' \
     "$pkgroot/usr/share/metainfo/io.github.varnholt.Console.metainfo.xml" | head -1)
 [ "$release" = "$version" ] || fail "the AppStream data's newest release is $release, not $version"
@@ -239,6 +242,29 @@ host_pid=""
 
 snapshot >"$work/tree.after"
 diff "$work/tree.before" "$work/tree.after" || fail "the program wrote into its unpacked tree"
+
+# Every per-user folder the installed program made is one its manual page
+# names; the libraries' own folders aside.
+manual=$(zcat "$pkgroot/usr/share/man/man1/varnholt.1.gz" | sed 's/\\-/-/g')
+for base in .cache:XDG_CACHE_HOME .local/share:XDG_DATA_HOME .local/state:XDG_STATE_HOME; do
+    folder=$home/${base%%:*}
+    [ -d "$folder" ] || continue
+    for entry in "$folder"/* "$folder"/.[!.]*; do
+        [ -e "$entry" ] || continue
+        name=$(basename "$entry")
+        case $name in .flatpak | dconf | fontconfig | gstreamer-1.0 | mesa_shader_cache) continue ;; esac
+        # The program's own folder by its parts, the engine's as one.
+        parts=("$entry")
+        [ "$name" = varnholt ] && parts=("$entry"/*)
+        for made in "${parts[@]}"; do
+            [ -e "$made" ] || continue
+            path="\$${base#*:}/${made#"$folder"/}"
+            [ -d "$made" ] && path="$path/"
+            grep -qF "$path" <<<"$manual" || fail "the program made $made, which the manual page does not name ($path)"
+        done
+    done
+done
+say "the per-user folders the program made are the ones the manual page names"
 if grep -E 'No writable resource folder|Web extension not found' "$work/trace"; then
     fail "the program did not find its folders"
 fi

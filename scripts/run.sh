@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds, serves the demo console on the intranet
-# endpoint (http://localhost:7511) and starts the host. Without a display the
+# endpoint (http://localhost:7511) and starts the host on it, whatever the
+# system's settings file names. Without a display the
 # host runs on a private Xvfb and a screenshot is saved after a few seconds.
 # Stops at once when something else listens on the port.
 # Usage: scripts/run.sh [--devtools] [build folder]
@@ -63,7 +64,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler).serve_forever()
 EOF
 server=$!
-trap 'kill $server 2>/dev/null || true; rm -f "$log"' EXIT
+# The host gets a settings folder of its own that names the demo: a system
+# settings file (/etc/xdg/varnholt/varnholt.conf) would open the configured
+# console instead.
+settings=$(mktemp -d)
+trap 'kill $server 2>/dev/null || true; rm -f "$log"; rm -rf "$settings"' EXIT
+mkdir "$settings/varnholt"
+printf '[Console]\nIntranetUrl=http://localhost:%s\n' "$port" >"$settings/varnholt/varnholt.conf"
+export XDG_CONFIG_DIRS=$settings
 ready=no
 for _ in $(seq 100); do
     kill -0 $server 2>/dev/null || break
@@ -82,6 +90,8 @@ quietly_killable() {
     { ( "$@" 2>&3; exit $? ) 2>/dev/null; } 3>&2
 }
 
+echo "run.sh: running the bundled demo console (demo/) at http://localhost:$port;" \
+    "the system's settings files are not read."
 status=0
 if [ -n "${DISPLAY:-}" ]; then
     quietly_killable "$build/varnholt" || status=$?

@@ -33,3 +33,31 @@ CertificateExplanation ExplainCertificate(GTlsCertificateFlags problems, const s
     }
     return {Tr("服务器的证书不受信任"), Tr("请管理员检查服务器的证书。")};
 }
+
+CertificateExplanation ExplainCaFileFault(CaFileFault fault, const std::string& caFile,
+                                          const std::string& reason,
+                                          const std::string& settingsFile) {
+    const std::string why = FillText(Tr("无法使用设置的证书文件 {1}：{2}"), {caFile, reason});
+    switch (fault) {
+        case CaFileFault::None: break;
+        case CaFileFault::NotAbsolute:
+            return {why, FillText(Tr("请管理员在 {1} 中把 CaFile= 写成以 / 开头的完整路径。"),
+                                  {settingsFile})};
+        case CaFileFault::NotFound:
+            return {why, FillText(Tr("请管理员把签发服务器证书的机构的证书放到该位置，或在 {1} "
+                                     "中改正 CaFile= 的路径。"),
+                                  {settingsFile})};
+        case CaFileFault::PermissionDenied:
+            return {why, Tr("请管理员让每个用户都能读取该文件（例如 chmod 644）：其中只有公开的"
+                            "证书。")};
+        case CaFileFault::NotRegular:
+        case CaFileFault::TooLarge:
+        case CaFileFault::Unreadable:
+            return {why, Tr("请管理员让 CaFile= 指向一个普通的证书文件。")};
+        case CaFileFault::NoCertificate:
+        case CaFileFault::NotCertificate:
+            return {why,
+                    Tr("请管理员在该文件中放入签发服务器证书的机构的证书（PEM 或 DER 格式）。")};
+    }
+    return {why, ""};
+}

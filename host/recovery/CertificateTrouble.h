@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/net/CaFileVerification.h"
+
 // What the host's page says when a console's server presents a certificate
 // that is trusted neither by the system nor by the administrator's CA file.
 struct CertificateExplanation {
@@ -17,4 +19,10 @@ struct CertificateExplanation {
 // would configure one.
 CertificateExplanation ExplainCertificate(GTlsCertificateFlags problems, const std::string& host,
                                           const std::string& caFile,
+                                          const std::string& settingsFile);
+
+// What the host's page says when the administrator's CA file vouches for
+// nothing: `reason` is the CA file's own one-line reason (CaFileRead::reason).
+CertificateExplanation ExplainCaFileFault(CaFileFault fault, const std::string& caFile,
+                                          const std::string& reason,
                                           const std::string& settingsFile);

@@ -11,6 +11,7 @@ struct ParseCase {
     std::vector<std::string> arguments;
     Action action;
     std::string offending;
+    std::string settingsFile = "";
 };
 
 TEST(CommandLine, ArgumentsChooseWhatTheProgramDoes) {
@@ -34,17 +35,35 @@ TEST(CommandLine, ArgumentsChooseWhatTheProgramDoes) {
         {"misuse wins over help before it", {"--help", "--bogus"}, Action::Misuse, "--bogus"},
         {"misuse wins over version after it", {"--bogus", "--version"}, Action::Misuse, "--bogus"},
         {"the first misuse is named", {"-x", "-y"}, Action::Misuse, "-x"},
+        {"check the program's settings", {"--check-settings"}, Action::CheckSettings, ""},
+        {"check a file", {"--check-settings", "new.conf"}, Action::CheckSettings, "", "new.conf"},
+        {"a second file is misuse",
+         {"--check-settings", "a.conf", "b.conf"},
+         Action::Misuse,
+         "b.conf"},
+        {"a file without the check is misuse",
+         {"a.conf", "--check-settings"},
+         Action::Misuse,
+         "a.conf"},
+        {"an option after the check is no file",
+         {"--check-settings", "--bogus"},
+         Action::Misuse,
+         "--bogus"},
+        {"help wins over the check", {"--check-settings", "--help"}, Action::Help, ""},
     };
     for (const auto& c : cases) {
         const CommandLineRequest request = ParseCommandLine(c.arguments);
         EXPECT_EQ(request.action, c.action) << c.name;
         EXPECT_EQ(request.offending, c.offending) << c.name;
+        if (request.action != Action::Misuse) {
+            EXPECT_EQ(request.settingsFile, c.settingsFile) << c.name;
+        }
     }
 }
 
 TEST(CommandLine, UsageNamesEveryOptionTheParserTakes) {
     const std::string usage = UsageText();
-    for (const char* option : {"--help", "-h", "--version", "-V"}) {
+    for (const char* option : {"--help", "-h", "--version", "-V", "--check-settings"}) {
         EXPECT_NE(ParseCommandLine({option}).action, Action::Misuse) << option;
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }

@@ -2,6 +2,7 @@
 // names the organisation's console, and the internal authority that signed
 // its certificate.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,10 +32,12 @@ struct TestCertificates {
         const std::string caKey = dir / "ca.key", request = dir / "server.csr",
                           extensions = dir / "san.cnf";
         WriteFile(extensions, "subjectAltName=" + names + "\n");
-        EXPECT_TRUE(Shell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Test CA' "
-                          "-keyout " + caKey + " -out " + ca));
-        EXPECT_TRUE(Shell("openssl req -newkey rsa:2048 -nodes -subj '/CN=console' -keyout " +
-                          key + " -out " + request));
+        EXPECT_TRUE(
+            Shell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Test CA' "
+                  "-keyout " +
+                  caKey + " -out " + ca));
+        EXPECT_TRUE(Shell("openssl req -newkey rsa:2048 -nodes -subj '/CN=console' -keyout " + key +
+                          " -out " + request));
         EXPECT_TRUE(Shell("openssl x509 -req -in " + request + " -CA " + ca + " -CAkey " + caKey +
                           " -CAcreateserial -days 2 -extfile " + extensions + " -out " + cert));
     }
@@ -118,17 +121,39 @@ TEST_F(AdministrationE2eTest, TheSettingsFileNamesTheConsoleWhichGetsTheBridge) 
         << host->Trace();
 }
 
-TEST_F(AdministrationE2eTest, AMalformedSettingsFileIsNamedAndTheBuiltInConsoleLoads) {
+TEST_F(AdministrationE2eTest, ALineThatIsNoSettingIsNamedAndTheFilesOtherLinesHold) {
     StartIntranet();
     StartPublic();
     intranet->Serve("/", ColourPage("#204060", "fetch('/report?built-in');"));
-    const std::string file = WriteSettings("[Console]\nIntranetUrl=" + publicServer->Url() +
-                                           "\nthis line is no setting\n");
+    publicServer->Serve("/", ColourPage("#204060", "fetch('/report?configured');"));
+    // Saved by an editor that writes a byte-order mark, with INI habits.
+    const std::string file = WriteSettings(
+        "\xEF\xBB\xBF; the organisation's console\n[Console]\n"
+        "IntranetUrl = " +
+        publicServer->Url() + "   # ticket 4711\nthis line is no setting\n");
+    StartWith(intranet->Url(), LoopbackUrl(down.port()));
+    EXPECT_TRUE(Eventually([&] { return publicServer->WasRequested("/report?configured"); }))
+        << host->Trace();
+    EXPECT_NE(host->Trace().find("Settings " + file + ":3: 值后的注释“# ticket 4711”不属于值"),
+              std::string::npos)
+        << host->Trace();
+    EXPECT_NE(host->Trace().find("Settings " + file + ":4: 不是设置"), std::string::npos)
+        << host->Trace();
+    EXPECT_TRUE(intranet->Requests().empty());
+}
+
+TEST_F(AdministrationE2eTest, ASettingsFileThatIsAFifoIsRefusedAndTheBuiltInConsoleLoads) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#204060", "fetch('/report?built-in');"));
+    std::filesystem::create_directories(config / "varnholt");
+    const std::string file = config / "varnholt/varnholt.conf";
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
     StartWith(intranet->Url(), LoopbackUrl(down.port()));
     EXPECT_TRUE(Eventually([&] { return intranet->WasRequested("/report?built-in"); }))
         << host->Trace();
-    EXPECT_NE(host->Trace().find("Settings " + file + ":3: "), std::string::npos) << host->Trace();
-    EXPECT_TRUE(publicServer->Requests().empty());
+    EXPECT_NE(host->Trace().find("Settings " + file + ": 无法读取（不是普通文件）；使用内置设置"),
+              std::string::npos)
+        << host->Trace();
 }
 
 TEST_F(AdministrationE2eTest, AnInternalAuthoritysConsoleLoadsOnlyWithItsCaFile) {
@@ -164,6 +189,53 @@ TEST_F(AdministrationE2eTest, TheCaFileNeverVouchesForACertificateOfAnotherName)
                                    ": 服务器的证书不属于 127.0.0.1"))
         << host->Trace();
     EXPECT_FALSE(console.WasRequested("/report?b2c=function"));
+}
+
+// A CA file that vouches for nothing says why on the host's page, never that
+// the wrong authority signed the certificate.
+TEST_F(AdministrationE2eTest, ACaFileThatCannotBeUsedIsNamedWithItsReasonOnTheHostsPage) {
+    TempDir certificatesDir;
+    const TestCertificates certificates(certificatesDir, "IP:127.0.0.1");
+    const TlsConsole console(certificatesDir, certificates, kReportBridge);
+    const std::string fifo = certificatesDir / "fifo.pem";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    WriteFile(certificatesDir / "key.pem", ReadFile(certificates.key));
+    struct Case {
+        std::string caFile;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {certificatesDir / "missing.pem", "没有这个文件"},
+        // Read without blocking: the window's main loop never waits on it.
+        {fifo, "不是普通文件"},
+        {certificatesDir / "key.pem", "其中没有证书（PEM 的 BEGIN CERTIFICATE 段）"},
+        {"ca.pem", "不是绝对路径"},
+    };
+    for (const Case& c : cases) {
+        WriteSettings("[Console]\nCaFile=" + c.caFile + "\n");
+        host = std::make_unique<HostProcess>(VARNHOLT_E2E_EXE);
+        StartWith(console.Url(), LoopbackUrl(down.port()));
+        EXPECT_TRUE(host->WaitForTrace("Console unreachable at " + console.Url() +
+                                       ": 无法使用设置的证书文件 " + c.caFile + "：" + c.reason +
+                                       "; retry in "))
+            << host->Trace();
+        EXPECT_EQ(host->TraceCount("没有签发此证书"), 0) << host->Trace();
+        host.reset();
+    }
+    EXPECT_FALSE(console.WasRequested("/report?b2c=function"));
+}
+
+TEST_F(AdministrationE2eTest, ACaFileInDerLoadsTheConsole) {
+    TempDir certificatesDir;
+    const TestCertificates certificates(certificatesDir, "IP:127.0.0.1");
+    const TlsConsole console(certificatesDir, certificates, kReportBridge);
+    const std::string der = certificatesDir / "ca.der";
+    ASSERT_TRUE(Shell("openssl x509 -in " + certificates.ca + " -outform der -out " + der));
+    WriteSettings("[Console]\nCaFile=" + der + "\n");
+    StartWith(console.Url(), LoopbackUrl(down.port()));
+    EXPECT_TRUE(Eventually([&] { return console.WasRequested("/report?b2c=function"); }))
+        << host->Trace();
+    EXPECT_EQ(host->TraceCount("Console unreachable"), 0) << host->Trace();
 }
 
 }  // namespace

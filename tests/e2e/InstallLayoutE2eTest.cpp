@@ -6,8 +6,12 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <regex>
 #include <set>
+#include <utility>
 
 #include "host/browser/ExtensionFolder.h"
 
@@ -147,6 +151,79 @@ TEST_F(InstallLayoutE2eTest, WithoutAWritableFolderItSaysSoOnceAndRunsWithoutIma
     EXPECT_EQ(trace.find("No writable resource folder", first + 1), std::string::npos) << trace;
     EXPECT_EQ(Tree(root.path()), installed);
     EXPECT_FALSE(fs::exists(host->Folder() + "/ZURizOdo"));
+}
+
+// The per-user paths `document` names, as "$XDG_CACHE_HOME/…" ("~/.cache/…"
+// written out), folders with their trailing "/".
+std::set<std::string> NamedUserPaths(const std::string& document) {
+    std::string text = ReadFile(document);
+    // The manual page writes a hyphen as "\-".
+    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+    std::set<std::string> named;
+    const std::pair<const char*, const char*> homes[] = {{"~/.cache/", "$XDG_CACHE_HOME/"},
+                                                         {"~/.local/share/", "$XDG_DATA_HOME/"},
+                                                         {"~/.local/state/", "$XDG_STATE_HOME/"}};
+    const std::regex path(R"((\$XDG_(CACHE|DATA|STATE)_HOME/|~/\.cache/|~/\.local/share/|)"
+                          R"(~/\.local/state/)[A-Za-z0-9._/-]+)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), path);
+         it != std::sregex_iterator(); ++it) {
+        std::string found = it->str();
+        for (const auto& [home, variable] : homes) {
+            if (found.rfind(home, 0) == 0) found = variable + found.substr(strlen(home));
+        }
+        named.insert(found);
+    }
+    return named;
+}
+
+TEST_F(InstallLayoutE2eTest, TheUsersFoldersItMakesAreTheOnesTheReadmeAndTheManualName) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0",
+                                    "addEventListener('click', function () {"
+                                    "  fetch('/report?clicked'); });"));
+    const Window window = StartHost({"XDG_CACHE_HOME=" + userCache.path()});
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return Pixel(window, 500, 400) == 0x2060c0; }));
+    const WindowGeometry g = GetWindowGeometry(display, window);
+    ASSERT_TRUE(Click(g.x + 500, g.y + 400));
+    ASSERT_TRUE(Eventually([&] { return intranet->WasRequested("/report?clicked"); }));
+    // A zoomed console is kept, so every folder the program makes is made.
+    const std::string data = host->Folder() + "/profile/data",
+                      state = host->Folder() + "/profile/state";
+    ASSERT_EQ(std::system("xdotool key --clearmodifiers ctrl+plus"), 0);
+    ASSERT_TRUE(Eventually([&] { return fs::exists(state + "/varnholt/zoom-levels"); }))
+        << host->Trace();
+    CloseHostWindow(window);
+    ASSERT_NE(host->WaitForExit(), -1);
+
+    // What the libraries the program uses keep for themselves.
+    const std::set<std::string> librariesOwn = {".flatpak", "dconf", "fontconfig", "gstreamer-1.0",
+                                                "mesa_shader_cache"};
+    std::set<std::string> made;
+    const std::pair<std::string, std::string> homes[] = {{"$XDG_CACHE_HOME/", userCache.path()},
+                                                         {"$XDG_DATA_HOME/", data},
+                                                         {"$XDG_STATE_HOME/", state}};
+    const auto named = [](const fs::directory_entry& entry, const std::string& prefix) {
+        return prefix + entry.path().filename().string() + (entry.is_directory() ? "/" : "");
+    };
+    for (const auto& [variable, folder] : homes) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (librariesOwn.count(entry.path().filename()) > 0) continue;
+            // The program's own folder, by its parts; the engine's, as one.
+            if (entry.path().filename() == "varnholt") {
+                for (const auto& inner : fs::directory_iterator(entry))
+                    made.insert(named(inner, variable + "varnholt/"));
+            } else {
+                made.insert(named(entry, variable));
+            }
+        }
+    }
+    EXPECT_EQ(made.count("$XDG_CACHE_HOME/io.github.varnholt.Console/"), 1u);
+    for (const char* document : {"README.md", "packaging/varnholt.1"}) {
+        const std::set<std::string> documented =
+            NamedUserPaths(std::string(VH_SOURCE_DIR) + "/" + document);
+        EXPECT_EQ(documented, made) << document;
+    }
 }
 
 using PortableCopyE2eTest = HostE2eTest;

@@ -22,14 +22,14 @@ const std::map<std::string, std::set<std::string>> kAllowedIncludes = {
     {"protocol", {"base", "platform"}},
     {"host/geometry", {"base"}},
     {"host/browser", {"base", "protocol"}},
-    {"host/net", {"base"}},
+    {"host/net", {"base", "platform"}},
     {"host/respack", {"base"}},
-    {"host/recovery", {"base"}},
+    {"host/recovery", {"base", "host/net"}},
     {"host",
      {"base", "platform", "protocol", "host/geometry", "host/browser", "host/net", "host/respack",
       "host/recovery"}},
     {"web-extension", {"base", "platform", "protocol"}},
-    {"app", {"base", "platform", "protocol", "host"}},
+    {"app", {"base", "platform", "protocol", "host", "host/net"}},
 };
 
 // Folders that hold no product code: tests, benchmarks and fuzz targets may

@@ -78,4 +78,30 @@ TEST(ExplainCertificate, SaysWhyAndWhatTheAdministratorCanDo) {
     }
 }
 
+TEST(ExplainCaFileFault, NamesTheFileWhyAndWhatTheAdministratorShouldDo) {
+    struct Case {
+        CaFileFault fault;
+        std::string reason;  // as the CA file said it
+        std::string advice;  // a piece of the advice
+    };
+    const Case cases[] = {
+        {CaFileFault::NotAbsolute, "不是绝对路径",
+         "在 /etc/xdg/varnholt/varnholt.conf 中把 CaFile= 写成以 / 开头的完整路径"},
+        {CaFileFault::NotFound, "没有这个文件", "放到该位置，或在 /etc/xdg/varnholt/varnholt.conf"},
+        {CaFileFault::PermissionDenied, "用户 nobody 无权读取该文件", "chmod 644"},
+        {CaFileFault::NotRegular, "不是普通文件", "指向一个普通的证书文件"},
+        {CaFileFault::TooLarge, "超过 1048576 字节", "指向一个普通的证书文件"},
+        {CaFileFault::NoCertificate, "其中没有证书", "PEM 或 DER 格式"},
+        {CaFileFault::NotCertificate, "既不是 PEM 格式也不是 DER 格式的证书", "PEM 或 DER 格式"},
+    };
+    for (const Case& c : cases) {
+        const CertificateExplanation explanation = ExplainCaFileFault(
+            c.fault, "/etc/ssl/corp.pem", c.reason, "/etc/xdg/varnholt/varnholt.conf");
+        // Never that the wrong authority signed it: the file vouched for nothing.
+        EXPECT_EQ(explanation.reason, "无法使用设置的证书文件 /etc/ssl/corp.pem：" + c.reason);
+        EXPECT_NE(explanation.advice.find(c.advice), std::string::npos)
+            << c.reason << ": " << explanation.advice;
+    }
+}
+
 }  // namespace
