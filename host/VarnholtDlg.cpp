@@ -147,7 +147,8 @@ bool CVarnholtDlg::OnInitDialog() {
     // The application id is the desktop entry's name.
     m_notifications = std::make_unique<CDesktopNotifications>(
         kHostWindowTitle, applicationId != nullptr ? applicationId : "", [this] { Present(); });
-    m_zoom = std::make_unique<CZoomMemory>(ZoomLevelsFile());
+    m_zoom = std::make_unique<CZoomMemory>(
+        ZoomLevelsFile(), std::vector<std::string>{m_endpoints.intranetUrl, m_endpoints.publicUrl});
     m_client->OnEveryView([this](WebKitWebView* view) {
         DecideNotificationPermissions(view, [endpoints = m_endpoints](const std::string& page) {
             return MayShowNotifications(page, endpoints);
