@@ -12,6 +12,7 @@
 #include "host/ConsoleKeeper.h"
 #include "host/DownloadBar.h"
 #include "host/FindBar.h"
+#include "host/ForeignCertificates.h"
 #include "host/FrameChrome.h"
 #include "host/NotificationOrigins.h"
 #include "host/StartupSteps.h"
@@ -155,6 +156,7 @@ bool CVarnholtDlg::OnInitDialog() {
         });
         m_notifications->Attach(view);
         m_zoom->Attach(view);
+        TraceForeignCertificateFailures(view, m_endpoints);
     });
     m_runtime->CreateBrowser(GTK_LAYOUT(m_layout), BrowserRectangle(), m_client);
     m_runtime->OnMessage([this](const std::string& name) {
