@@ -157,6 +157,7 @@ bool CVarnholtDlg::OnInitDialog() {
         m_notifications->Attach(view);
         m_zoom->Attach(view);
         TraceForeignCertificateFailures(view, m_endpoints);
+        CDownloads::Attach(view);
     });
     m_runtime->CreateBrowser(GTK_LAYOUT(m_layout), BrowserRectangle(), m_client);
     m_runtime->OnMessage([this](const std::string& name) {
