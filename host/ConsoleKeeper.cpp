@@ -130,7 +130,10 @@ gboolean CConsoleKeeper::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* ur
 gboolean CConsoleKeeper::OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertificate* certificate,
                                      GTlsCertificateFlags errors, gpointer self) {
     auto* keeper = static_cast<CConsoleKeeper*>(self);
-    if (!(keeper->m_loadAtConsole || keeper->IsConsoleUrl(uri))) return FALSE;
+    // The failing address itself, not where its load started: a console
+    // link or redirect to another host gets no say from the CA file, and
+    // neither does a load that began elsewhere (the engine then fails it).
+    if (!keeper->IsConsoleUrl(uri)) return FALSE;
     keeper->StopDeadline();
     keeper->m_loadFailed = true;
     const std::optional<ProbeTarget> server = ProbeTargetOf(uri != nullptr ? uri : "");

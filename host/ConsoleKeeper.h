@@ -15,9 +15,11 @@
 // chooses the endpoint again, so a console back on either one is found. A
 // console load counts as failed by what happened to it (an engine error, a
 // 5xx answer, an empty page, no end within the deadline), judged by where it
-// started, not where its redirects led. A console certificate that the
-// system does not trust is checked against the administrator's CA file and,
-// when that vouches for it, allowed for its host.
+// started, not where its redirects led. A certificate that the system does
+// not trust, on a console origin itself (scheme, host and port of an
+// endpoint; the address that failed, redirects included), is checked against
+// the administrator's CA file and, when that vouches for it, allowed for its
+// host.
 class CConsoleKeeper {
 public:
     // `view` shows the console, which starts loading `startUrl`.
@@ -39,7 +41,6 @@ private:
     static gboolean OnRetryTimer(gpointer self);
     static gboolean OnLoadDeadline(gpointer self);
     static gboolean OnStable(gpointer self);
-
 
     bool IsConsoleUrl(const char* uri) const;
     // Shows the host's page for `url` and retries on its own after the next delay.

@@ -47,6 +47,8 @@ std::string EndText(const DownloadEvent& event) {
                                  ? event.error
                                  : DownloadErrorText(event.errorDomain, event.errorCode)});
         case DownloadEvent::Kind::Cancelled: return FillText(Tr("已取消下载 {1}"), {event.name});
+        case DownloadEvent::Kind::Refused:
+            return FillText(Tr("已阻止下载 {1}：网页未经操作又开始了下载"), {event.name});
     }
     return {};
 }
@@ -94,11 +96,14 @@ void CDownloadBar::Show(const DownloadEvent& event) {
     const bool finished = event.kind == DownloadEvent::Kind::Finished;
     gtk_widget_set_visible(m_cancelButton, underWay);
     gtk_widget_set_visible(m_openFolder, finished);
-    gtk_widget_set_visible(m_closeButton, event.kind == DownloadEvent::Kind::Failed);
+    // Why a download failed or was refused stays until the operator has read
+    // it and closes it.
+    const bool stays =
+        event.kind == DownloadEvent::Kind::Failed || event.kind == DownloadEvent::Kind::Refused;
+    gtk_widget_set_visible(m_closeButton, stays);
     m_shown = event.id;
     if (finished) m_folder = event.folder;
-    // Why a download failed stays until the operator has read it and closes it.
-    if (!underWay && event.kind != DownloadEvent::Kind::Failed) HideLater();
+    if (!underWay && !stays) HideLater();
     ShowOverPage(m_bar);
     Place(m_page);
 }

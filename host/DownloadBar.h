@@ -11,8 +11,9 @@ struct DownloadEvent;
 // (the page keeps its size and place) with the progress and a "取消" button,
 // then "已下载 <name>" and an "打开文件夹" button, or the error. It goes away
 // by itself a few seconds after the download ends, unless the pointer rests
-// on it; why a download failed stays until the operator closes the bar ("关闭",
-// or Esc while one of its buttons has the keyboard, which Tab gives them).
+// on it; why a download failed or was refused stays until the operator closes
+// the bar ("关闭", or Esc while one of its buttons has the keyboard, which Tab
+// gives them).
 class CDownloadBar {
 public:
     // `cancel`: the operator stops the download of that id.

@@ -12,6 +12,7 @@
 #include "host/ConsoleKeeper.h"
 #include "host/DownloadBar.h"
 #include "host/FindBar.h"
+#include "host/ForeignCertificates.h"
 #include "host/FrameChrome.h"
 #include "host/NotificationOrigins.h"
 #include "host/StartupSteps.h"
@@ -147,13 +148,16 @@ bool CVarnholtDlg::OnInitDialog() {
     // The application id is the desktop entry's name.
     m_notifications = std::make_unique<CDesktopNotifications>(
         kHostWindowTitle, applicationId != nullptr ? applicationId : "", [this] { Present(); });
-    m_zoom = std::make_unique<CZoomMemory>(ZoomLevelsFile());
+    m_zoom = std::make_unique<CZoomMemory>(
+        ZoomLevelsFile(), std::vector<std::string>{m_endpoints.intranetUrl, m_endpoints.publicUrl});
     m_client->OnEveryView([this](WebKitWebView* view) {
         DecideNotificationPermissions(view, [endpoints = m_endpoints](const std::string& page) {
             return MayShowNotifications(page, endpoints);
         });
         m_notifications->Attach(view);
         m_zoom->Attach(view);
+        TraceForeignCertificateFailures(view, m_endpoints);
+        CDownloads::Attach(view);
     });
     m_runtime->CreateBrowser(GTK_LAYOUT(m_layout), BrowserRectangle(), m_client);
     m_runtime->OnMessage([this](const std::string& name) {

@@ -6,6 +6,7 @@
 
 #include "protocol/BridgeOrigins.h"
 #include "protocol/HostMessages.h"
+#include "web-extension/DocumentDomainLock.h"
 #include "web-extension/DocumentOrigin.h"
 #include "web-extension/NotificationSound.h"
 #include "web-extension/PageFunction.h"
@@ -72,7 +73,9 @@ void CSimpleApp::BindFrame(WebKitScriptWorld* world, WebKitFrame* frame) {
     g_object_set_qdata(G_OBJECT(frame), FrameBindingQuark(), nullptr);
     // The bridge can end the host, so only documents of the console's own
     // origin get it, never a third-party frame, pop-up or sandboxed document.
-    if (!IsConsoleOrigin(DocumentOrigin(frame), m_endpointUrls)) return;
+    const std::string origin = DocumentOrigin(frame);
+    if (!IsConsoleOrigin(origin, m_endpointUrls)) return;
+    LockDocumentDomain(frame, world, origin);
     const CHandlerRegistry::Id id = m_handlers.Add(std::make_unique<CSimpleV8Handler>(m_link));
     g_object_set_qdata_full(G_OBJECT(frame), FrameBindingQuark(), new FrameBinding{&m_handlers, id},
                             ReleaseFrameBinding);

@@ -10,11 +10,18 @@
 #include "base/Messages.h"
 #include "base/TraceText.h"
 #include "host/browser/DownloadFiles.h"
+#include "host/browser/DownloadGate.h"
 #include "host/browser/FileNames.h"
 
 namespace {
 
 constexpr const char* kEnginePartSuffix = ".wkdownload";
+constexpr const char* kGateKey = "varnholt-download-gate";
+
+void DeleteGate(gpointer gate) {
+    delete static_cast<DownloadGate*>(gate);
+}
+
 // The name of what a download stopped by closing the window leaves.
 std::string UnfinishedName(const std::string& name) {
     return IncompleteFileName(name, Tr("（未完成）"));
@@ -60,6 +67,7 @@ struct CDownloads::Job {
     int percent = -1;  // last reported
     bool failed = false;
     bool cancelled = false;  // by the operator
+    bool refused = false;    // by the view's gate
 
     // A hidden hard link to the bytes received so far, which outlives the
     // engine's own file; empty when nothing has arrived.
@@ -112,6 +120,19 @@ CDownloads::~CDownloads() {
     g_object_unref(m_context);
 }
 
+void CDownloads::Attach(WebKitWebView* view) {
+    auto* gate = new DownloadGate;
+    g_object_set_data_full(G_OBJECT(view), kGateKey, gate, DeleteGate);
+    // Before the engine's own handlers: the page cannot see or stop these.
+    g_signal_connect(view, "button-press-event", G_CALLBACK(&CDownloads::OnGesture), gate);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(&CDownloads::OnGesture), gate);
+}
+
+gboolean CDownloads::OnGesture(GtkWidget*, GdkEvent*, gpointer gate) {
+    NoteGesture(*static_cast<DownloadGate*>(gate));
+    return FALSE;
+}
+
 void CDownloads::OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
     auto* downloads = static_cast<CDownloads*>(self);
     auto job = std::make_unique<Job>();
@@ -135,6 +156,19 @@ gboolean CDownloads::OnDecideDestination(WebKitDownload* download, gchar* sugges
                                          gpointer data) {
     auto* job = static_cast<Job*>(data);
     job->name = SafeFileName(suggested != nullptr ? suggested : "", "download");
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    auto* gate = view != nullptr
+                     ? static_cast<DownloadGate*>(g_object_get_data(G_OBJECT(view), kGateKey))
+                     : nullptr;
+    if (gate != nullptr &&
+        DecideDownload(*gate, g_get_monotonic_time() / 1000) == DownloadVerdict::Refused) {
+        DebugTrace("Download refused: %s: the page started another without the operator\n",
+                   TraceText(job->uri).c_str());
+        job->refused = true;
+        // Before anything is written; reported as failed, then finished.
+        webkit_download_cancel(download);
+        return TRUE;
+    }
     job->folder = DownloadFolder();
     job->temporary = TemporaryDownloadPath(job->folder, job->name);
     gchar* uri = g_filename_to_uri(job->temporary.c_str(), nullptr, nullptr);
@@ -172,7 +206,9 @@ void CDownloads::OnFailed(WebKitDownload*, GError* error, gpointer data) {
     job->failed = true;
     job->RemovePartialFiles();
     DownloadEvent event;
-    if (job->cancelled) {
+    if (job->refused) {
+        event.kind = DownloadEvent::Kind::Refused;
+    } else if (job->cancelled) {
         DebugTrace("Download cancelled: %s\n", TraceText(job->uri).c_str());
         event.kind = DownloadEvent::Kind::Cancelled;
     } else {

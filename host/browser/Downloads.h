@@ -9,7 +9,9 @@
 
 // What the operator is told about a download.
 struct DownloadEvent {
-    enum class Kind { Progress, Finished, Failed, Cancelled };
+    // Refused: a page started it without the operator's gesture so soon
+    // after another one (DownloadGate).
+    enum class Kind { Progress, Finished, Failed, Cancelled, Refused };
     Kind kind = Kind::Progress;
     unsigned id = 0;     // the download's, for CDownloads::Cancel
     std::string name;    // the file's name as the operator will find it
@@ -31,6 +33,8 @@ struct DownloadEvent {
 // the Downloads folder and take their own free name there once complete
 // ("orders.csv", then "orders (1).csv", ...); nothing existing is replaced or
 // removed, and a download that fails or is cancelled leaves no file behind.
+// A view's page gets the downloads its DownloadGate lets through; the others
+// are refused before anything is written.
 class CDownloads {
 public:
     CDownloads(WebKitWebContext* context, std::function<void(const DownloadEvent&)> listener);
@@ -43,9 +47,14 @@ public:
     // Cancelled event follows.
     void Cancel(unsigned id);
 
+    // Watches the operator's clicks and keys on `view`, which open its gate
+    // for a download. A download of a view never attached is not limited.
+    static void Attach(WebKitWebView* view);
+
 private:
     struct Job;
 
+    static gboolean OnGesture(GtkWidget*, GdkEvent*, gpointer gate);
     static void OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
     static gboolean OnDecideDestination(WebKitDownload*, gchar* suggested, gpointer job);
     static void OnReceivedData(WebKitDownload* download, guint64 length, gpointer job);

@@ -1,11 +1,18 @@
 #include "host/browser/ZoomMemory.h"
 
+#include <cstring>
 #include <utility>
 
 #include "base/DebugTrace.h"
+#include "base/Messages.h"
 #include "base/TraceText.h"
+#include "platform/RegularFile.h"
+#include "protocol/BridgeOrigins.h"
 
 namespace {
+
+// A line per console origin; far more than two endpoints ever need.
+constexpr size_t kMaxFileBytes = 64 * 1024;
 
 // The origin of the page `view` shows ("http://host:port"); empty for pages
 // without one of their own (about:blank, files, the engine's own).
@@ -25,12 +32,21 @@ std::string OriginOf(WebKitWebView* view) {
 
 }  // namespace
 
-CZoomMemory::CZoomMemory(std::string file) : m_file(std::move(file)) {
-    gchar* text = nullptr;
-    if (g_file_get_contents(m_file.c_str(), &text, nullptr, nullptr)) {
-        m_levels = ParseZoomLevels(text);
-        g_free(text);
+CZoomMemory::CZoomMemory(std::string file, std::vector<std::string> consoleUrls)
+    : m_file(std::move(file)), m_consoleUrls(std::move(consoleUrls)) {
+    const RegularFileRead read = ReadRegularFile(m_file, kMaxFileBytes);
+    if (read.fault == FileReadFault::NotFound) return;
+    std::string reason = FileReadFaultText(read, kMaxFileBytes);
+    if (reason.empty() && std::memchr(read.contents.data(), '\0', read.contents.size()) != nullptr)
+        reason = Tr("不是文本文件");
+    if (!reason.empty()) {
+        DebugTrace("Zoom levels %s not read: %s\n", TraceText(m_file).c_str(),
+                   TraceText(reason).c_str());
+        return;
     }
+    // Origins kept before they had to be the console's go at the next change.
+    for (const auto& [origin, level] : ParseZoomLevels(read.contents))
+        if (IsConsoleOrigin(origin, m_consoleUrls)) m_levels.emplace(origin, level);
 }
 
 void CZoomMemory::Attach(WebKitWebView* view) {
@@ -43,20 +59,26 @@ void CZoomMemory::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpoi
     // the level is there before the page lays itself out; a page's own
     // navigation names its destination only at the commit.
     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_COMMITTED) return;
+    auto* memory = static_cast<CZoomMemory*>(self);
     const std::string origin = OriginOf(view);
     if (origin.empty()) return;
-    // The view keeps its level from page to page; another origin has its own.
-    webkit_web_view_set_zoom_level(view,
-                                   ZoomLevelFor(static_cast<CZoomMemory*>(self)->m_levels, origin));
+    // The view keeps its level from page to page; another origin has its own,
+    // 100 % for any but the console's.
+    webkit_web_view_set_zoom_level(view, ZoomLevelFor(memory->m_levels, origin));
 }
 
 void CZoomMemory::OnZoomChanged(WebKitWebView* view, GParamSpec*, gpointer self) {
     auto* memory = static_cast<CZoomMemory*>(self);
-    const std::string origin = OriginOf(view);
+    const std::string origin = memory->ConsoleOriginOf(view);
     if (origin.empty() ||
         !RememberZoomLevel(memory->m_levels, origin, webkit_web_view_get_zoom_level(view)))
         return;
     memory->Save();
+}
+
+std::string CZoomMemory::ConsoleOriginOf(WebKitWebView* view) const {
+    const std::string origin = OriginOf(view);
+    return IsConsoleOrigin(origin, m_consoleUrls) ? origin : std::string();
 }
 
 void CZoomMemory::Save() const {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/DebugTrace.h"
@@ -18,11 +19,15 @@
 #include "host/respack/ScopedFd.h"
 #include "host/respack/UnzipPaths.h"
 #include "host/respack/WriteAll.h"
+#include "host/respack/ZipInMemory.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
 constexpr unsigned kCommentBufferSize = 255;
 constexpr unsigned kChunkSize = 20480;
+// The pack holds two caption images and a short sound; this is far beyond it.
+constexpr size_t kMaxArchiveBytes = 32 * 1024 * 1024;
 constexpr char kDamagedEntry[] = "damaged entry";
 constexpr char kChecksumMismatch[] = "damaged entry: CRC-32 mismatch";
 constexpr char kSizeMismatch[] = "damaged entry: size mismatch";
@@ -58,7 +63,18 @@ CUnzipper::~CUnzipper() {
 bool CUnzipper::OpenArchive(const char* path) {
     CloseArchive();
     if (path == nullptr) return false;
-    m_archive = unzOpen(path);
+    RegularFileRead read = ReadRegularFile(path, kMaxArchiveBytes);
+    if (read.fault != FileReadFault::None) {
+        // A pack that was never written has said why already.
+        if (read.fault != FileReadFault::NotFound)
+            DebugTrace("Resource pack %s not read: %s\n", TraceText(path).c_str(),
+                       TraceText(FileReadFaultText(read, kMaxArchiveBytes)).c_str());
+        return false;
+    }
+    m_bytes = std::move(read.contents);
+    zlib_filefunc64_def functions;
+    FillZipInMemoryFunctions(&m_bytes, &functions);
+    m_archive = unzOpen2_64(path, &functions);
     if (m_archive == nullptr) return false;
     m_archivePath = path;
     // An archive named without a folder lies in the current one.
@@ -72,6 +88,7 @@ bool CUnzipper::CloseArchive() {
     unzCloseCurrentFile(m_archive);
     const bool closed = unzClose(m_archive) == UNZ_OK;
     m_archive = nullptr;
+    m_bytes.clear();
     return closed;
 }
 
@@ -152,7 +169,8 @@ bool CUnzipper::ExtractEntry(const char* folder) {
         return NotExtracted(folder, "entry unreadable or nameless");
     }
     const std::string path = JoinEntryPath(folder, info.fileName);
-    if (!IsSafeEntryName(info.fileName.c_str())) return NotExtracted(path, "entry leaves the folder");
+    if (!IsSafeEntryName(info.fileName.c_str()))
+        return NotExtracted(path, "entry leaves the folder");
     if (info.isFolder) return true;
     const char* failure = WriteEntry(folder, info);
     return failure == nullptr || NotExtracted(path, failure);

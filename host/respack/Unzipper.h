@@ -35,7 +35,9 @@ public:
     CUnzipper(const CUnzipper&) = delete;
     CUnzipper& operator=(const CUnzipper&) = delete;
 
-    // Opens `path`; the default output folder becomes the archive's own folder.
+    // Opens `path`, read whole when it is a regular file of sane size (else
+    // traced and refused); the default output folder becomes the archive's
+    // own folder.
     bool OpenArchive(const char* path);
     bool CloseArchive();
 
@@ -68,6 +70,7 @@ private:
     const char* CopyEntryData(int fd);
 
     unzFile m_archive;
+    std::string m_bytes;  // the open archive, read whole
     std::string m_outputFolder;
     std::string m_archivePath;
 };

@@ -28,28 +28,37 @@ struct TestCertificates {
     std::string ca, cert, key;
 
     TestCertificates(const TempDir& dir, const std::string& names)
-        : ca(dir / "ca.pem"), cert(dir / "server.pem"), key(dir / "server.key") {
-        const std::string caKey = dir / "ca.key", request = dir / "server.csr",
-                          extensions = dir / "san.cnf";
-        WriteFile(extensions, "subjectAltName=" + names + "\n");
+        : ca(dir / "ca.pem"), cert(dir / "server.pem"), key(dir / "server.key"), m_dir(dir) {
         EXPECT_TRUE(
             Shell("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Test CA' "
                   "-keyout " +
-                  caKey + " -out " + ca));
-        EXPECT_TRUE(Shell("openssl req -newkey rsa:2048 -nodes -subj '/CN=console' -keyout " + key +
-                          " -out " + request));
-        EXPECT_TRUE(Shell("openssl x509 -req -in " + request + " -CA " + ca + " -CAkey " + caKey +
-                          " -CAcreateserial -days 2 -extfile " + extensions + " -out " + cert));
+                  m_dir / "ca.key" + " -out " + ca));
+        Sign(names, "server");
     }
+    // Another server certificate of the same authority, in `<stem>.pem` with
+    // its key in `<stem>.key`.
+    void Sign(const std::string& names, const std::string& stem) const {
+        const std::string request = m_dir / (stem + ".csr"), extensions = m_dir / (stem + ".cnf");
+        WriteFile(extensions, "subjectAltName=" + names + "\n");
+        EXPECT_TRUE(Shell("openssl req -newkey rsa:2048 -nodes -subj '/CN=console' -keyout " +
+                          m_dir / (stem + ".key") + " -out " + request));
+        EXPECT_TRUE(Shell("openssl x509 -req -in " + request + " -CA " + ca + " -CAkey " +
+                          m_dir / "ca.key" + " -CAcreateserial -days 2 -extfile " + extensions +
+                          " -out " + m_dir / (stem + ".pem")));
+    }
+
+private:
+    const TempDir& m_dir;
 };
 
-// An https console on 127.0.0.1 serving `page` at every path, which logs
-// every request path.
+// An https console on loopback `address` serving `page` at every path (and
+// /redirect?URL as a 302 to URL), which logs every request path.
 class TlsConsole {
 public:
-    TlsConsole(const TempDir& dir, const TestCertificates& certificates, const std::string& page)
-        : m_log(dir / "requests.log") {
-        const std::string pageFile = dir / "page.html";
+    TlsConsole(const std::string& cert, const std::string& key, const std::string& page,
+               const std::string& address = "127.0.0.1")
+        : m_log(m_dir / "requests.log"), m_address(address) {
+        const std::string pageFile = m_dir / "page.html";
         WriteFile(pageFile, page);
         int out[2];
         EXPECT_EQ(pipe(out), 0);
@@ -57,9 +66,8 @@ public:
         if (m_pid == 0) {
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
-            execl(VH_TLS_CONSOLE, VH_TLS_CONSOLE, certificates.cert.c_str(),
-                  certificates.key.c_str(), pageFile.c_str(), m_log.c_str(),
-                  static_cast<char*>(nullptr));
+            execl(VH_TLS_CONSOLE, VH_TLS_CONSOLE, cert.c_str(), key.c_str(), pageFile.c_str(),
+                  m_log.c_str(), address.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -73,16 +81,22 @@ public:
         waitpid(m_pid, nullptr, 0);
     }
 
-    std::string Url() const { return "https://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    std::string Url() const { return "https://" + m_address + ":" + std::to_string(m_port) + "/"; }
     bool WasRequested(const std::string& path) const {
         std::ifstream log(m_log);
         for (std::string line; std::getline(log, line);)
             if (line == path) return true;
         return false;
     }
+    bool NothingRequested() const {
+        std::ifstream log(m_log);
+        return log.peek() == std::ifstream::traits_type::eof();
+    }
 
 private:
+    TempDir m_dir;
     std::string m_log;
+    std::string m_address;
     pid_t m_pid = -1;
     int m_port = 0;
 };
@@ -159,7 +173,7 @@ TEST_F(AdministrationE2eTest, ASettingsFileThatIsAFifoIsRefusedAndTheBuiltInCons
 TEST_F(AdministrationE2eTest, AnInternalAuthoritysConsoleLoadsOnlyWithItsCaFile) {
     TempDir certificatesDir;
     const TestCertificates certificates(certificatesDir, "IP:127.0.0.1");
-    const TlsConsole console(certificatesDir, certificates, kReportBridge);
+    const TlsConsole console(certificates.cert, certificates.key, kReportBridge);
 
     // Without the CA file: the host's page says why, and nothing of the
     // console ran.
@@ -182,7 +196,7 @@ TEST_F(AdministrationE2eTest, AnInternalAuthoritysConsoleLoadsOnlyWithItsCaFile)
 TEST_F(AdministrationE2eTest, TheCaFileNeverVouchesForACertificateOfAnotherName) {
     TempDir certificatesDir;
     const TestCertificates certificates(certificatesDir, "DNS:console.corp.example");
-    const TlsConsole console(certificatesDir, certificates, kReportBridge);
+    const TlsConsole console(certificates.cert, certificates.key, kReportBridge);
     WriteSettings("[Console]\nCaFile=" + certificates.ca + "\n");
     StartWith(console.Url(), LoopbackUrl(down.port()));
     EXPECT_TRUE(host->WaitForTrace("Console unreachable at " + console.Url() +
@@ -196,7 +210,7 @@ TEST_F(AdministrationE2eTest, TheCaFileNeverVouchesForACertificateOfAnotherName)
 TEST_F(AdministrationE2eTest, ACaFileThatCannotBeUsedIsNamedWithItsReasonOnTheHostsPage) {
     TempDir certificatesDir;
     const TestCertificates certificates(certificatesDir, "IP:127.0.0.1");
-    const TlsConsole console(certificatesDir, certificates, kReportBridge);
+    const TlsConsole console(certificates.cert, certificates.key, kReportBridge);
     const std::string fifo = certificatesDir / "fifo.pem";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     WriteFile(certificatesDir / "key.pem", ReadFile(certificates.key));
@@ -228,7 +242,7 @@ TEST_F(AdministrationE2eTest, ACaFileThatCannotBeUsedIsNamedWithItsReasonOnTheHo
 TEST_F(AdministrationE2eTest, ACaFileInDerLoadsTheConsole) {
     TempDir certificatesDir;
     const TestCertificates certificates(certificatesDir, "IP:127.0.0.1");
-    const TlsConsole console(certificatesDir, certificates, kReportBridge);
+    const TlsConsole console(certificates.cert, certificates.key, kReportBridge);
     const std::string der = certificatesDir / "ca.der";
     ASSERT_TRUE(Shell("openssl x509 -in " + certificates.ca + " -outform der -out " + der));
     WriteSettings("[Console]\nCaFile=" + der + "\n");
@@ -237,5 +251,69 @@ TEST_F(AdministrationE2eTest, ACaFileInDerLoadsTheConsole) {
         << host->Trace();
     EXPECT_EQ(host->TraceCount("Console unreachable"), 0) << host->Trace();
 }
+
+struct ElsewhereCase {
+    const char* name;
+    // Console page script that sends the operator to `other`, a JavaScript
+    // string expression.
+    std::string (*send)(const std::string& other);
+    bool click;  // the operator clicks the page first
+};
+
+void PrintTo(const ElsewhereCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CaFileScopeE2eTest : public AdministrationE2eTest,
+                           public ::testing::WithParamInterface<ElsewhereCase> {};
+
+TEST_P(CaFileScopeE2eTest, AnotherHostSignedByTheCaFileStillFailsWhileTheConsoleLoads) {
+    TempDir certificatesDir;
+    const TestCertificates certificates(certificatesDir, "IP:127.0.0.1");
+    certificates.Sign("IP:127.0.0.2", "other");
+    const TlsConsole other(certificatesDir / "other.pem", certificatesDir / "other.key",
+                           "<script>fetch('/report?other');</script>", "127.0.0.2");
+    const TlsConsole console(
+        certificates.cert, certificates.key,
+        "<body style='margin:0;height:100%'><script>fetch('/report?b2c=' + typeof b2c)"
+        ".then(function () {" +
+            GetParam().send("'" + other.Url() + "'") + "});</script>");
+    WriteSettings("[Console]\nCaFile=" + certificates.ca + "\n");
+    StartWith(console.Url(), LoopbackUrl(down.port()));
+    ASSERT_TRUE(Eventually([&] { return console.WasRequested("/report?b2c=function"); }))
+        << host->Trace();
+    if (GetParam().click) {
+        const Window window = WaitForHostWindow(display, kDeadlineMs);
+        const WindowGeometry g = GetWindowGeometry(display, window);
+        ASSERT_TRUE(Click(g.x + 500, g.y + 400));
+    }
+
+    EXPECT_TRUE(host->WaitForTrace("Certificate of 127.0.0.2 not trusted: flags 0x"))
+        << host->Trace();
+    EXPECT_EQ(host->TraceCount("; " + other.Url() + " is not the console's\n"), 1) << host->Trace();
+    EXPECT_EQ(host->TraceCount("Certificate of 127.0.0.2 verified"), 0) << host->Trace();
+    EXPECT_EQ(host->TraceCount("Certificate of 127.0.0.1 verified by " + certificates.ca), 1)
+        << host->Trace();
+    EXPECT_TRUE(other.NothingRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaFileScopeE2eTest,
+    ::testing::Values(ElsewhereCase{"a console link",
+                                    [](const std::string& other) {
+                                        return "location.href = " + other + ";";
+                                    },
+                                    false},
+                      ElsewhereCase{"the console's own redirect",
+                                    [](const std::string& other) {
+                                        return "location.href = '/redirect?' + " + other + ";";
+                                    },
+                                    false},
+                      ElsewhereCase{"a pop-up the console opens",
+                                    [](const std::string& other) {
+                                        return "document.onclick = function () { window.open(" +
+                                               other + "); };";
+                                    },
+                                    true}));
 
 }  // namespace

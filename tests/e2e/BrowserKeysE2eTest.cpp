@@ -2,6 +2,8 @@
 // Xlib after gtest.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -209,6 +211,78 @@ TEST_F(BrowserKeysE2eTest, TheZoomOfTheConsoleOriginIsKeptAcrossARestart) {
     EXPECT_TRUE(Eventually([&] { return ReportedWidth(other, 0, "/report?other=", 1020); }))
         << ::testing::PrintToString(other.Requests());
 }
+
+TEST_F(BrowserKeysE2eTest, TheZoomOfAnotherOriginIsNotKept) {
+    StartIntranet();
+    ConsoleServer other;
+    other.Serve("/", ColourPage("#20c060",
+                                "fetch('/report?other=' + innerWidth);"
+                                "addEventListener('resize', function () {"
+                                "  fetch('/report?other=' + innerWidth); });"));
+    intranet->Serve("/", ColourPage("#2060c0", kCountLoads +
+                                                   "addEventListener('keydown', function (e) {"
+                                                   "  if (e.key === 'o') location.href = '" +
+                                                   other.Url() + "/'; });"));
+    StartAndFocus();
+    ASSERT_TRUE(SendKeys("ctrl+plus"));
+    ASSERT_TRUE(Eventually([&] {
+        return ReportedWidth(*intranet, 0, "/report?width=", static_cast<int>(1020 / 1.1));
+    }));
+    ASSERT_TRUE(SendKeys("o"));
+    ASSERT_TRUE(Eventually([&] { return other.WasRequested("/report?other=1020"); }));
+    ASSERT_TRUE(SendKeys("ctrl+plus"));
+    ASSERT_TRUE(Eventually(
+        [&] { return ReportedWidth(other, 0, "/report?other=", static_cast<int>(1020 / 1.1)); }));
+
+    CloseHostWindow(window);
+    ASSERT_NE(host->WaitForExit(), -1);
+    // The console's level and nothing of the other site.
+    EXPECT_EQ(ReadFile(host->Folder() + "/profile/state/varnholt/zoom-levels"),
+              "1.1 " + intranet->Url() + "\n");
+}
+
+struct ZoomFileCase {
+    const char* name;
+    void (*make)(const std::string& path);
+    const char* reason;
+};
+
+void PrintTo(const ZoomFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ZoomFileE2eTest : public BrowserKeysE2eTest,
+                        public ::testing::WithParamInterface<ZoomFileCase> {};
+
+TEST_P(ZoomFileE2eTest, AZoomFileThatIsNoSmallTextFileIsRefusedWithATraceAndTheConsoleShows) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", kCountLoads));
+    const std::string file = host->Folder() + "/profile/state/varnholt/zoom-levels";
+    fs::create_directories(fs::path(file).parent_path());
+    GetParam().make(file);
+    StartAndFocus();
+    EXPECT_EQ(host->TraceCount("Zoom levels " + file + " not read: " + GetParam().reason + "\n"), 1)
+        << host->Trace();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZoomFileE2eTest,
+    ::testing::Values(ZoomFileCase{"a FIFO",
+                                   [](const std::string& path) { mkfifo(path.c_str(), 0600); },
+                                   "不是普通文件"},
+                      ZoomFileCase{"a 300 MB file",
+                                   [](const std::string& path) {
+                                       WriteFile(path, "1.25 http://127.0.0.1:1\n");
+                                       ASSERT_EQ(truncate(path.c_str(), 300LL * 1024 * 1024), 0);
+                                   },
+                                   "超过 65536 字节"},
+                      ZoomFileCase{"a binary file",
+                                   [](const std::string& path) {
+                                       WriteFile(path, std::string("\x7f"
+                                                                   "ELF\x02\x01\x01\0\0\0",
+                                                                   10));
+                                   },
+                                   "不是文本文件"}));
 
 TEST_F(BrowserKeysE2eTest, CtrlPOpensThePrintDialogOverTheHostAndPrintsToDocuments) {
     StartIntranet();

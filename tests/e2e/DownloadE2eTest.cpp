@@ -223,6 +223,43 @@ TEST_F(DownloadE2eTest, CancellingFromTheBarStopsTheDownloadAndLeavesNothingBehi
     EXPECT_TRUE(host->Running());
 }
 
+TEST_F(DownloadE2eTest, APageSavingFromHiddenFramesGetsOneFileAndTheBarSaysTheRestWereBlocked) {
+    StartIntranet();
+    constexpr int kFrames = 6;
+    for (int i = 1; i <= kFrames; ++i)
+        intranet->ServeAttachment("/export" + std::to_string(i),
+                                  "orders" + std::to_string(i) + ".csv", kOrders);
+    intranet->ServeAttachment("/export", "orders.csv", kOrders);
+    // As it loads, without the operator, the page saves from hidden frames;
+    // it is also a link to /export.
+    folders = GiveUserFolders(*host);
+    intranet->Serve(
+        "/", ColourPage("#2060c0", "for (var i = 1; i <= " + std::to_string(kFrames) +
+                                       "; ++i) {"
+                                       "  var f = document.createElement('iframe');"
+                                       "  f.style.display = 'none';"
+                                       "  f.src = '/export' + i; document.body.append(f); }"
+                                       "var a = document.createElement('a'); a.href = '/export';"
+                                       "a.style = 'display:block;height:100%';"
+                                       "document.body.append(a);"));
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] {
+        return host->TraceCount("Download finished: ") + host->TraceCount("Download refused: ") ==
+               kFrames;
+    })) << host->Trace();
+    EXPECT_EQ(host->TraceCount("Download finished: "), 1) << host->Trace();
+    EXPECT_EQ(Downloads().size(), 1u) << host->Trace();
+    EXPECT_TRUE(host->WaitForTrace("Download bar: 已阻止下载 orders")) << host->Trace();
+    // It stays until the operator closes it.
+    EXPECT_TRUE(Eventually([&] { return Pixel(window, 100, 755) != kPage; }));
+
+    // The operator's own click still downloads.
+    ClickPage();
+    EXPECT_TRUE(Eventually([&] { return Downloads().count("orders.csv") == 1; })) << host->Trace();
+    EXPECT_EQ(host->TraceCount("Download finished: "), 2) << host->Trace();
+}
+
 TEST_F(DownloadE2eTest, TheBarShowsOverThePageOpensTheFolderAndGoesAway) {
     StartIntranet();
     intranet->ServeAttachment("/export", "orders.csv", kOrders);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -175,6 +176,34 @@ TEST_F(ResourcePack, EntriesThatLeaveTheFolderAreRefused) {
                   "Resource " + folder + "/" + name + " not extracted: entry leaves the folder\n");
         EXPECT_EQ(List(m_dir.path()), Names{"app"}) << name;
         EXPECT_EQ(List(folder), Names{"ZURizOdo.zip"}) << name;
+    }
+}
+
+TEST_F(ResourcePack, AnArchiveThatIsNoRegularFileOfSaneSizeIsRefusedWithOneTraceLine) {
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+        std::string reason;
+    } cases[] = {
+        {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, "不是普通文件"},
+        {"a folder", [](const std::string& path) { mkdir(path.c_str(), 0700); }, "不是普通文件"},
+        {"a huge file",
+         [](const std::string& path) {
+             WriteFile(path, "");
+             ASSERT_EQ(truncate(path.c_str(), 300LL * 1024 * 1024), 0);
+         },
+         "超过 33554432 字节"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string archive = dir / "ZURizOdo.zip";
+        c.make(archive);
+        StderrCapture capture;
+        // Returns at once: a FIFO without a writer is never waited on.
+        EXPECT_FALSE(UnzipArchive(archive.c_str())) << c.what;
+        EXPECT_EQ(capture.Finish(), "Resource pack " + archive + " not read: " + c.reason + "\n")
+            << c.what;
+        EXPECT_EQ(List(dir.path()), Names{"ZURizOdo.zip"}) << c.what;
     }
 }
 
