@@ -187,16 +187,25 @@ pid_t HostProcess::HostPid() const {
     return m_hostPid;
 }
 
-std::vector<pid_t> WebProcessesOf(pid_t pid) {
-    // Descendants at any depth: a sandbox launcher may stand between the host
-    // and its web processes.
-    std::map<uint32_t, std::vector<uint32_t>> children;
+namespace {
+
+// Every running process's id.
+std::vector<uint32_t> AllProcesses() {
+    std::vector<uint32_t> all;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const auto process = static_cast<uint32_t>(std::stoul(name));
-        children[GetParentProcessId(process)].push_back(process);
+        if (name.find_first_not_of("0123456789") == std::string::npos)
+            all.push_back(static_cast<uint32_t>(std::stoul(name)));
     }
+    return all;
+}
+
+}  // namespace
+
+std::vector<pid_t> DescendantsOf(pid_t pid) {
+    std::map<uint32_t, std::vector<uint32_t>> children;
+    for (const uint32_t process : AllProcesses())
+        children[GetParentProcessId(process)].push_back(process);
     std::vector<pid_t> found;
     std::vector<uint32_t> pending = {static_cast<uint32_t>(pid)};
     while (!pending.empty()) {
@@ -204,10 +213,35 @@ std::vector<pid_t> WebProcessesOf(pid_t pid) {
         pending.pop_back();
         for (const uint32_t child : children[parent]) {
             pending.push_back(child);
-            std::string exe;
-            GetProcessExePath(child, exe);
-            if (exe.find("WebKitWebProcess") != std::string::npos)
-                found.push_back(static_cast<pid_t>(child));
+            found.push_back(static_cast<pid_t>(child));
+        }
+    }
+    return found;
+}
+
+std::vector<pid_t> WebProcessesOf(pid_t pid) {
+    // Descendants at any depth: a sandbox launcher may stand between the host
+    // and its web processes.
+    std::vector<pid_t> found;
+    for (const pid_t process : DescendantsOf(pid)) {
+        std::string exe;
+        GetProcessExePath(static_cast<uint32_t>(process), exe);
+        if (exe.find("WebKitWebProcess") != std::string::npos) found.push_back(process);
+    }
+    return found;
+}
+
+std::vector<pid_t> HostProcess::ProcessesOfItsEnvironment() const {
+    const std::string own = "XDG_CACHE_HOME=" + (m_dir / "profile") + "/cache";
+    std::vector<pid_t> found;
+    for (const uint32_t process : AllProcesses()) {
+        std::ifstream file("/proc/" + std::to_string(process) + "/environ");
+        for (std::string entry; std::getline(file, entry, '\0');) {
+            if (entry == own) {
+                if (ProcessAlive(static_cast<pid_t>(process)))
+                    found.push_back(static_cast<pid_t>(process));
+                break;
+            }
         }
     }
     return found;
