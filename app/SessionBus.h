@@ -13,14 +13,14 @@ constexpr const char* kNoSessionBus = "disabled:";
 
 // Whether the libraries would reach a session bus the desktop runs:
 // `address` is DBUS_SESSION_BUS_ADDRESS (null when unset), `runtimeFolderBus`
-// whether the user's bus socket is in the runtime folder. Both libraries take
-// an empty address for an unset one.
+// whether the user's bus socket is in the runtime folder. libdbus takes an
+// empty address for an unset one.
 bool DesktopRunsSessionBus(const char* address, bool runtimeFolderBus);
 
-// Called first in main, before any library looks for the bus: without the
-// desktop's bus, names kNoSessionBus for this process and those it starts,
-// and traces so in one line. Accessibility then works only where the display
-// names an accessibility bus itself.
+// Called in main before any library looks for the bus, and before the host
+// is forked: without the desktop's bus, names kNoSessionBus for this process
+// and those it starts, and traces so in one line. Accessibility then works
+// only where the display names an accessibility bus itself.
 void KeepToTheDesktopsSessionBus();
 
 // Whether this process has the desktop's session bus.
