@@ -47,6 +47,7 @@ public:
 
 private:
     TempDir m_dir;
+    std::string Profile() const { return m_dir / "profile"; }
     mutable pid_t m_hostPid = 0;
     std::string m_folder;
     std::string m_exe;
