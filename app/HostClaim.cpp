@@ -2,6 +2,7 @@
 
 #include <gdk/gdkx.h>
 
+#include "app/SessionBus.h"
 #include "base/DebugTrace.h"
 #include "base/TraceText.h"
 #include "platform/HostSelection.h"
@@ -9,16 +10,6 @@
 #include "protocol/HostWindowTitle.h"
 
 namespace {
-
-// Where GLib would find the session bus without starting one: autolaunching a
-// bus for a host that then ends would leave a stray daemon behind.
-bool SessionBusKnown() {
-    if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return true;
-    gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
-    const bool known = g_file_test(socket, G_FILE_TEST_EXISTS);
-    g_free(socket);
-    return known;
-}
 
 std::string LockPath(GdkDisplay* display) {
     const std::string name = display != nullptr ? gdk_display_get_name(display) : "";
@@ -39,7 +30,7 @@ CHostClaim::CHostClaim(GApplication* application) : m_application(application) {
 CHostClaim::~CHostClaim() = default;
 
 bool CHostClaim::HeldByAnother() {
-    if (SessionBusKnown()) {
+    if (HasDesktopSessionBus()) {
         GError* error = nullptr;
         if (g_application_register(m_application, nullptr, &error)) {
             m_onBus = true;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/DebugTrace.h"
+#include "host/SandboxInstanceFolders.h"
 #include "platform/Supervision.h"
 
 namespace {
@@ -68,6 +69,7 @@ int SuperviseHost(const std::function<int()>& runHost) {
         int status = 0;
         while (waitpid(host, &status, 0) < 0 && errno == EINTR) {
         }
+        RemoveSandboxInstanceFolders(host);
         HostEnd end;
         end.bySignal = WIFSIGNALED(status);
         end.code = end.bySignal ? WTERMSIG(status) : WEXITSTATUS(status);

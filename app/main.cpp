@@ -9,6 +9,7 @@
 #include "app/ConsoleSettings.h"
 #include "app/Endpoints.h"
 #include "app/HostClaim.h"
+#include "app/SessionBus.h"
 #include "app/SettingsCheck.h"
 #include "app/Supervisor.h"
 #include "app/VarnholtApp.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
             return 2;
         case CommandLineAction::Run: break;
     }
+    KeepToTheDesktopsSessionBus();
     // A supervisor starts the host, and starts it again when the web engine
     // takes it down with itself (it aborts when a web process dies at birth).
     return SuperviseHost([] {

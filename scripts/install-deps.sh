@@ -10,7 +10,7 @@ packages=(
     libgstreamer1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     fonts-wqy-microhei python3 nodejs node-typescript openssl
     libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils imagemagick weston sway
-    pulseaudio pulseaudio-utils bubblewrap xdg-dbus-proxy dbus-daemon
+    pulseaudio pulseaudio-utils bubblewrap xdg-dbus-proxy dbus-daemon dbus-x11 at-spi2-core
     dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db procps
 )
 missing=()

@@ -24,6 +24,21 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Every running process's id.
+std::vector<uint32_t> AllProcesses() {
+    std::vector<uint32_t> all;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") == std::string::npos)
+            all.push_back(static_cast<uint32_t>(std::stoul(name)));
+    }
+    return all;
+}
+
+}  // namespace
+
 HostProcess::HostProcess(const std::string& exe, const std::string& subfolder)
     : m_folder(subfolder.empty() ? m_dir.path() : m_dir / subfolder),
       m_exe(m_folder + "/varnholt") {
@@ -46,7 +61,7 @@ pid_t HostProcess::Start(const std::vector<std::string>& environment, bool close
     const std::string trace = m_dir / "trace.txt";
     // A profile of its own (the engine's cache and site data), as a fresh user
     // has: hosts of other tests, or of a suite on another display, share nothing.
-    const std::string profile = m_dir / "profile";
+    const std::string profile = Profile();
     // Chinese, the texts as written, unless the test asks for another language.
     std::vector<std::string> own = {"XDG_CACHE_HOME=" + profile + "/cache",
                                     "XDG_DATA_HOME=" + profile + "/data",
@@ -175,10 +190,7 @@ bool HasNetWmState(Display* display, Window window, const char* state) {
 }
 
 pid_t HostProcess::HostPid() const {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const auto process = static_cast<uint32_t>(std::stoul(name));
+    for (const uint32_t process : AllProcesses()) {
         if (GetParentProcessId(process) != static_cast<uint32_t>(m_pid)) continue;
         std::string exe;
         GetProcessExePath(process, exe);
@@ -187,16 +199,10 @@ pid_t HostProcess::HostPid() const {
     return m_hostPid;
 }
 
-std::vector<pid_t> WebProcessesOf(pid_t pid) {
-    // Descendants at any depth: a sandbox launcher may stand between the host
-    // and its web processes.
+std::vector<pid_t> DescendantsOf(pid_t pid) {
     std::map<uint32_t, std::vector<uint32_t>> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const auto process = static_cast<uint32_t>(std::stoul(name));
+    for (const uint32_t process : AllProcesses())
         children[GetParentProcessId(process)].push_back(process);
-    }
     std::vector<pid_t> found;
     std::vector<uint32_t> pending = {static_cast<uint32_t>(pid)};
     while (!pending.empty()) {
@@ -204,10 +210,35 @@ std::vector<pid_t> WebProcessesOf(pid_t pid) {
         pending.pop_back();
         for (const uint32_t child : children[parent]) {
             pending.push_back(child);
-            std::string exe;
-            GetProcessExePath(child, exe);
-            if (exe.find("WebKitWebProcess") != std::string::npos)
-                found.push_back(static_cast<pid_t>(child));
+            found.push_back(static_cast<pid_t>(child));
+        }
+    }
+    return found;
+}
+
+std::vector<pid_t> WebProcessesOf(pid_t pid) {
+    // Descendants at any depth: a sandbox launcher may stand between the host
+    // and its web processes.
+    std::vector<pid_t> found;
+    for (const pid_t process : DescendantsOf(pid)) {
+        std::string exe;
+        GetProcessExePath(static_cast<uint32_t>(process), exe);
+        if (exe.find("WebKitWebProcess") != std::string::npos) found.push_back(process);
+    }
+    return found;
+}
+
+std::vector<pid_t> HostProcess::ProcessesOfItsEnvironment() const {
+    const std::string own = "XDG_CACHE_HOME=" + Profile() + "/cache";
+    std::vector<pid_t> found;
+    for (const uint32_t process : AllProcesses()) {
+        std::ifstream file("/proc/" + std::to_string(process) + "/environ");
+        for (std::string entry; std::getline(file, entry, '\0');) {
+            if (entry == own) {
+                if (ProcessAlive(static_cast<pid_t>(process)))
+                    found.push_back(static_cast<pid_t>(process));
+                break;
+            }
         }
     }
     return found;

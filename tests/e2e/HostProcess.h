@@ -40,9 +40,14 @@ public:
     // While there is none (it ended, or is being started again), the last one
     // seen; 0 before any.
     pid_t HostPid() const;
+    // Running processes whose environment is this host's (its own profile
+    // folder is in it): the host and whatever it started, however far down,
+    // also after the host itself has ended.
+    std::vector<pid_t> ProcessesOfItsEnvironment() const;
 
 private:
     TempDir m_dir;
+    std::string Profile() const { return m_dir / "profile"; }
     mutable pid_t m_hostPid = 0;
     std::string m_folder;
     std::string m_exe;
@@ -70,6 +75,8 @@ unsigned long ScreenPixel(Display* display, int x, int y);
 
 bool HasNetWmState(Display* display, Window window, const char* state);
 
+// Descendants of `pid` at any depth.
+std::vector<pid_t> DescendantsOf(pid_t pid);
 // Descendants of `pid` that run WebKit's web process.
 std::vector<pid_t> WebProcessesOf(pid_t pid);
 // True while process `pid` holds a file descriptor open on `path`.
