@@ -15,6 +15,7 @@
 #include "host/browser/SimpleClient.h"
 #include "host/browser/SoundServerFolder.h"
 #include "host/browser/WebProcessWarmUp.h"
+#include "platform/Supervision.h"
 #include "protocol/HostMessages.h"
 
 namespace {
@@ -76,6 +77,14 @@ WebKitSettings* ConsoleViewSettings() {
     return settings;
 }
 
+// A page committed: a web process runs, so the host started; a crash from now
+// on is not a failure to start.
+void OnFirstCommit(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    AnnounceConsoleShown();
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(&OnFirstCommit), nullptr);
+}
+
 }  // namespace
 
 CWebRuntime::CWebRuntime(const std::string& extensionFolder, const std::string& resourceFolder,
@@ -113,6 +122,7 @@ void CWebRuntime::CreateBrowser(GtkLayout* parent, const GdkRectangle& bounds,
     GtkWidget* view = m_warmUp->NewView();
     gtk_layout_put(parent, view, 0, 0);
     PlaceBrowser(parent, view, bounds);
+    g_signal_connect(view, "load-changed", G_CALLBACK(&OnFirstCommit), nullptr);
     client->OnAfterCreated(WEBKIT_WEB_VIEW(view));
     gtk_widget_show(view);
 }
