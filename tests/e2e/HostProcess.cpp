@@ -187,9 +187,7 @@ pid_t HostProcess::HostPid() const {
     return m_hostPid;
 }
 
-std::vector<pid_t> WebProcessesOf(pid_t pid) {
-    // Descendants at any depth: a sandbox launcher may stand between the host
-    // and its web processes.
+std::vector<pid_t> DescendantsOf(pid_t pid) {
     std::map<uint32_t, std::vector<uint32_t>> children;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
@@ -204,11 +202,20 @@ std::vector<pid_t> WebProcessesOf(pid_t pid) {
         pending.pop_back();
         for (const uint32_t child : children[parent]) {
             pending.push_back(child);
-            std::string exe;
-            GetProcessExePath(child, exe);
-            if (exe.find("WebKitWebProcess") != std::string::npos)
-                found.push_back(static_cast<pid_t>(child));
+            found.push_back(static_cast<pid_t>(child));
         }
+    }
+    return found;
+}
+
+std::vector<pid_t> WebProcessesOf(pid_t pid) {
+    // Descendants at any depth: a sandbox launcher may stand between the host
+    // and its web processes.
+    std::vector<pid_t> found;
+    for (const pid_t process : DescendantsOf(pid)) {
+        std::string exe;
+        GetProcessExePath(static_cast<uint32_t>(process), exe);
+        if (exe.find("WebKitWebProcess") != std::string::npos) found.push_back(process);
     }
     return found;
 }

@@ -70,6 +70,8 @@ unsigned long ScreenPixel(Display* display, int x, int y);
 
 bool HasNetWmState(Display* display, Window window, const char* state);
 
+// Descendants of `pid` at any depth.
+std::vector<pid_t> DescendantsOf(pid_t pid);
 // Descendants of `pid` that run WebKit's web process.
 std::vector<pid_t> WebProcessesOf(pid_t pid);
 // True while process `pid` holds a file descriptor open on `path`.
