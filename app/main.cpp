@@ -31,9 +31,16 @@ int Answer(const std::string& text) {
 }
 
 int RunHost() {
-    if (const std::optional<MissingHome> home = ReplaceMissingHome())
-        DebugTrace("Home folder %s does not exist; this run keeps its files in %s\n",
-                   TraceText(home->missing).c_str(), TraceText(home->replacement).c_str());
+    if (const std::optional<MissingHome> home = ReplaceMissingHome()) {
+        for (const std::string& refused : home->refused)
+            DebugTrace("Home stand-in refused: %s\n", TraceText(refused).c_str());
+        if (home->replacement.empty())
+            DebugTrace("Home folder %s does not exist; no stand-in could be made\n",
+                       TraceText(home->missing).c_str());
+        else
+            DebugTrace("Home folder %s does not exist; this run keeps its files in %s\n",
+                       TraceText(home->missing).c_str(), TraceText(home->replacement).c_str());
+    }
     // The window's class and Wayland app id, which the desktop entry's name
     // and StartupWMClass match, must not follow the name the executable was
     // started under.
