@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/DebugTrace.h"
+#include "platform/ProcessInfo.h"
 #include "platform/Supervision.h"
 
 extern char** environ;
@@ -60,9 +62,24 @@ bool CatchSignals() {
     return true;
 }
 
+// This program's file, by its path, so that the host's process name is the
+// program's (ps, a desktop's task list) rather than "exe"; the link itself once
+// the path names another file (an update replaced it) or none.
+std::string ProgramFile() {
+    std::string path;
+    GetProcessExePath(static_cast<uint32_t>(getpid()), path);
+    struct stat named {
+    }, running{};
+    if (path.empty() || stat(path.c_str(), &named) != 0 || stat("/proc/self/exe", &running) != 0 ||
+        named.st_dev != running.st_dev || named.st_ino != running.st_ino)
+        return "/proc/self/exe";
+    return path;
+}
+
 // Starts this program again with `marker` added to its environment; it dies
 // with the supervisor. -1 when no child could be made.
 pid_t StartFreshCopy(char** argv, const std::string& marker, int keptFd) {
+    const std::string program = ProgramFile();
     std::vector<char*> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) environment.push_back(*entry);
     std::string entry = marker;
@@ -75,7 +92,7 @@ pid_t StartFreshCopy(char** argv, const std::string& marker, int keptFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != supervisor) _exit(1);
     if (keptFd >= 0) fcntl(keptFd, F_SETFD, 0);
-    execve("/proc/self/exe", argv, environment.data());
+    execve(program.c_str(), argv, environment.data());
     _exit(127);
 }
 
