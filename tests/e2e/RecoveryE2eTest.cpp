@@ -215,6 +215,23 @@ TEST_F(RecoveryE2eTest, AForceQuitKeepsTheConsoleClosed) {
     EXPECT_EQ(Loads(*intranet), 1);
 }
 
+TEST_F(RecoveryE2eTest, AHostThatDoesNotCloseInTimeIsEndedByItsSupervisor) {
+    ASSERT_NO_FATAL_FAILURE(StartOnConsoleThatReportsItsLoads());
+    const pid_t stuck = host->HostPid();
+    // Stopped, it cannot take the request to close.
+    kill(stuck, SIGSTOP);
+    const auto asked = Clock::now();
+    kill(host->Pid(), SIGTERM);
+    const int status = host->WaitForExit(kDeadlineMs);
+    const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM)
+        << status << host->Trace();
+    EXPECT_GE(seconds, 9.5);
+    EXPECT_TRUE(host->WaitForTrace("Host did not close within 10 s; ending it\n")) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return !ProcessAlive(stuck); }));
+    EXPECT_EQ(Loads(*intranet), 1);
+}
+
 TEST_F(RecoveryE2eTest, AHostThatDiesAtEveryStartIsToldToTheOperatorNotLooped) {
     StartIntranet();
     intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
