@@ -68,8 +68,8 @@ bool CatchSignals() {
 std::string ProgramFile() {
     std::string path;
     GetProcessExePath(static_cast<uint32_t>(getpid()), path);
-    struct stat named {
-    }, running{};
+    struct stat named {};
+    struct stat running {};
     if (path.empty() || stat(path.c_str(), &named) != 0 || stat("/proc/self/exe", &running) != 0 ||
         named.st_dev != running.st_dev || named.st_ino != running.st_ino)
         return "/proc/self/exe";
