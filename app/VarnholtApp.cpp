@@ -8,6 +8,7 @@
 
 #include "app/HostClaim.h"
 #include "app/InstanceGuard.h"
+#include "app/StopSignals.h"
 #include "base/DebugTrace.h"
 #include "base/TraceText.h"
 #include "host/StartupSteps.h"
@@ -82,7 +83,10 @@ bool CVarnholtApp::InitInstance(const ServiceEndpoints& endpoints) {
     {
         CVarnholtDlg dlg(endpoints, m_nScreenWidth, m_nScreenHeight,
                          {work.x, work.y, work.x + work.width, work.y + work.height});
-        dlg.OnWindowCreated([this](GtkWidget* window) { m_claim->PublishMainWindow(window); });
+        dlg.OnWindowCreated([this](GtkWidget* window) {
+            m_claim->PublishMainWindow(window);
+            CloseOnStopSignals(window);
+        });
         // A later start handed its activation over: the console comes forward
         // and the launcher's start-up sequence, whose id came with it, ends.
         const gulong activated = g_signal_connect_swapped(m_application, "activate",

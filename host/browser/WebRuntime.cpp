@@ -15,6 +15,7 @@
 #include "host/browser/SimpleClient.h"
 #include "host/browser/SoundServerFolder.h"
 #include "host/browser/WebProcessWarmUp.h"
+#include "platform/Supervision.h"
 #include "protocol/HostMessages.h"
 
 namespace {
@@ -27,16 +28,21 @@ void LoadPagesAgainOnBack(WebKitSettings* settings) {
     webkit_settings_set_enable_page_cache(settings, FALSE);
 }
 
-// The sound server's socket folder, so that a restarted server is reached
-// again; empty when the engine's own binding is all there is, or when the
-// folder is one every user writes to (/tmp), which the sandbox must not show.
-std::string SoundServerFolder() {
+// The sound server's socket folder, so that a restarted or later started
+// server is reached; empty when the engine's own binding is all there is, or
+// when the folder is one every user writes to (/tmp), which the sandbox must
+// not show.
+std::string SoundServerFolderInSandbox() {
     const char* server = g_getenv("PULSE_SERVER");
-    const std::optional<std::string> folder =
-        SoundServerSocketFolder(server != nullptr ? server : "");
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    const std::optional<SoundServerFolder> folder =
+        SoundServerFolderToBind(server != nullptr ? server : "", runtime != nullptr ? runtime : "");
+    if (!folder) return "";
+    // As private as the server makes it, which then takes it as it is.
+    if (folder->makeWhenMissing) mkdir(folder->path.c_str(), 0700);
     struct stat info {};
-    if (!folder || stat(folder->c_str(), &info) != 0 || (info.st_mode & S_IWOTH) != 0) return "";
-    return *folder;
+    if (stat(folder->path.c_str(), &info) != 0 || (info.st_mode & S_IWOTH) != 0) return "";
+    return folder->path;
 }
 
 // Web processes run what pages send, so they run in the engine's sandbox
@@ -50,7 +56,7 @@ void SandboxWebProcesses(WebKitWebContext* context, const std::string& extension
         return;
     }
     const std::string resources = resourceFolder.empty() ? "" : resourceFolder + "/ZURizOdo";
-    for (const std::string& folder : {extensionFolder, resources, SoundServerFolder()}) {
+    for (const std::string& folder : {extensionFolder, resources, SoundServerFolderInSandbox()}) {
         if (g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
             webkit_web_context_add_path_to_sandbox(context, folder.c_str(), TRUE);
     }
@@ -74,6 +80,14 @@ WebKitSettings* ConsoleViewSettings() {
     LoadPagesAgainOnBack(settings);
     OfferInspectorToPageAuthors(settings);
     return settings;
+}
+
+// A page committed: a web process runs, so the host started; a crash from now
+// on is not a failure to start.
+void OnFirstCommit(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    AnnounceConsoleShown();
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(&OnFirstCommit), nullptr);
 }
 
 }  // namespace
@@ -113,6 +127,7 @@ void CWebRuntime::CreateBrowser(GtkLayout* parent, const GdkRectangle& bounds,
     GtkWidget* view = m_warmUp->NewView();
     gtk_layout_put(parent, view, 0, 0);
     PlaceBrowser(parent, view, bounds);
+    g_signal_connect(view, "load-changed", G_CALLBACK(&OnFirstCommit), nullptr);
     client->OnAfterCreated(WEBKIT_WEB_VIEW(view));
     gtk_widget_show(view);
 }

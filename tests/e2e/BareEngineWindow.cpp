@@ -1,15 +1,41 @@
 // The reference for how pages look, move and cost: the smallest GTK +
 // WebKitGTK program that shows a page, with the engine's defaults, its view the
 // size of the host's (1020 x 749) so pages lay out alike.
-// Usage: vh_bare_engine_window URL [--sandbox]
+// Usage: vh_bare_engine_window URL [--sandbox] [--forked]
+// --forked runs the window in a child forked at the start of main, as the
+// host's supervisor once started the host: the engine's static start ran in
+// the parent, its threads did not come along.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
 
+namespace {
+
+bool HasFlag(int argc, char** argv, const char* flag) {
+    for (int i = 2; i < argc; ++i)
+        if (strcmp(argv[i], flag) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
+    if (HasFlag(argc, argv, "--forked")) {
+        const pid_t window = fork();
+        if (window > 0) {
+            int status = 0;
+            waitpid(window, &status, 0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+        }
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+    }
     gtk_init(&argc, &argv);
-    if (argc > 2 && strcmp(argv[2], "--sandbox") == 0)
+    if (HasFlag(argc, argv, "--sandbox"))
         webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Bare engine window");

@@ -4,15 +4,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/ProcessInfo.h"
 #include "platform/TopLevelWindows.h"
+#include "tests/e2e/HostProcess.h"
 #include "tests/support/TestDisplay.h"
 
-BareWindowProcess::BareWindowProcess(const std::string& url) {
+BareWindowProcess::BareWindowProcess(const std::string& url, bool forked) : m_forked(forked) {
     m_pid = fork();
     if (m_pid == 0) {
-        execl(VH_BARE_WINDOW_EXE, VH_BARE_WINDOW_EXE, url.c_str(), static_cast<char*>(nullptr));
+        execl(VH_BARE_WINDOW_EXE, VH_BARE_WINDOW_EXE, url.c_str(),
+              forked ? "--forked" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
         _exit(127);
     }
+}
+
+pid_t BareWindowProcess::WindowPid() const {
+    if (!m_forked) return m_pid;
+    for (const pid_t child : DescendantsOf(m_pid)) {
+        if (GetParentProcessId(static_cast<uint32_t>(child)) != static_cast<uint32_t>(m_pid))
+            continue;
+        std::string exe;
+        GetProcessExePath(static_cast<uint32_t>(child), exe);
+        if (exe == VH_BARE_WINDOW_EXE) return child;
+    }
+    return 0;
 }
 
 BareWindowProcess::~BareWindowProcess() {

@@ -1,6 +1,8 @@
 #include "tests/e2e/E2eFixture.h"
 // Xlib after gtest.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -198,6 +200,46 @@ INSTANTIATE_TEST_SUITE_P(
     InEachLanguage, UnfinishedNameE2eTest,
     ::testing::Values(std::make_pair("zh_CN", "orders\uff08\u672a\u5b8c\u6210\uff09.csv"),
                       std::make_pair("en", "orders (unfinished).csv")));
+
+struct StopCase {
+    const char* name;
+    int signal;
+    bool toSupervisor;  // else to the host, the window's process
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StopSignalE2eTest : public DownloadE2eTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopSignalE2eTest, AStopSignalClosesTheConsoleForGoodAndKeepsWhatArrived) {
+    StartIntranet();
+    const std::string body(400000, 'x');
+    ASSERT_NO_FATAL_FAILURE(StartStalledDownload(body, {"LANGUAGE=en"}));
+    std::vector<pid_t> tree = DescendantsOf(host->Pid());
+    tree.push_back(host->Pid());
+    kill(GetParam().toSupervisor ? host->Pid() : host->HostPid(), GetParam().signal);
+    const int status = host->WaitForExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + GetParam().signal)
+        << status << "\n"
+        << host->Trace();
+    EXPECT_EQ(host->TraceCount("starting it again"), 0) << host->Trace();
+    EXPECT_TRUE(host->WaitForTrace("Download stopped by closing: ")) << host->Trace();
+    EXPECT_EQ(Downloads(), (std::map<std::string, std::string>{
+                               {"orders (unfinished).csv", body.substr(0, body.size() / 2)}}))
+        << host->Trace();
+    for (const pid_t pid : tree) EXPECT_TRUE(Eventually([&] { return !ProcessAlive(pid); })) << pid;
+    intranet->Release("rest");
+}
+
+INSTANTIATE_TEST_SUITE_P(ToEitherProcess, StopSignalE2eTest,
+                         ::testing::Values(StopCase{"SIGTERM to the host", SIGTERM, false},
+                                           StopCase{"SIGHUP to the host", SIGHUP, false},
+                                           StopCase{"SIGINT to the host", SIGINT, false},
+                                           StopCase{"SIGTERM to the supervisor", SIGTERM, true},
+                                           StopCase{"SIGHUP to the supervisor", SIGHUP, true},
+                                           StopCase{"SIGINT to the supervisor", SIGINT, true}));
 
 TEST_F(DownloadE2eTest, CancellingFromTheBarStopsTheDownloadAndLeavesNothingBehind) {
     StartIntranet();

@@ -216,18 +216,6 @@ std::vector<pid_t> DescendantsOf(pid_t pid) {
     return found;
 }
 
-std::vector<pid_t> WebProcessesOf(pid_t pid) {
-    // Descendants at any depth: a sandbox launcher may stand between the host
-    // and its web processes.
-    std::vector<pid_t> found;
-    for (const pid_t process : DescendantsOf(pid)) {
-        std::string exe;
-        GetProcessExePath(static_cast<uint32_t>(process), exe);
-        if (exe.find("WebKitWebProcess") != std::string::npos) found.push_back(process);
-    }
-    return found;
-}
-
 std::vector<pid_t> HostProcess::ProcessesOfItsEnvironment() const {
     const std::string own = "XDG_CACHE_HOME=" + Profile() + "/cache";
     std::vector<pid_t> found;
@@ -240,6 +228,18 @@ std::vector<pid_t> HostProcess::ProcessesOfItsEnvironment() const {
                 break;
             }
         }
+    }
+    return found;
+}
+
+std::vector<pid_t> WebProcessesOf(pid_t pid) {
+    // Descendants at any depth: a sandbox launcher may stand between the host
+    // and its web processes.
+    std::vector<pid_t> found;
+    for (const pid_t process : DescendantsOf(pid)) {
+        std::string exe;
+        GetProcessExePath(static_cast<uint32_t>(process), exe);
+        if (exe.find("WebKitWebProcess") != std::string::npos) found.push_back(process);
     }
     return found;
 }

@@ -41,8 +41,10 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 }
 
 // What the desktop's libraries keep in the runtime folder for every program,
-// made on first use and found there on any desktop: none of them is a start's.
-const std::set<std::string> kShared = {".flatpak", "webkitgtk", "dconf", "dconf/user"};
+// made on first use and found there on any desktop, and the sound server's
+// own folder, made so a server that starts later is reached: none of them is
+// a start's.
+const std::set<std::string> kShared = {".flatpak", "webkitgtk", "dconf", "dconf/user", "pulse"};
 
 std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> entries;
@@ -152,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, NothingOutlivesTheHostE2eTest,
                                          Case{Bus::Desktops, Ending::ExitCommand}),
                          CaseName);
 
-// Until a stop signal ends the host in order: today the supervisor starts it again.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Stops, NothingOutlivesTheHostE2eTest,
+INSTANTIATE_TEST_SUITE_P(Stops, NothingOutlivesTheHostE2eTest,
                          testing::Values(Case{Bus::Absent, Ending::StopSignal},
                                          Case{Bus::Desktops, Ending::StopSignal}),
                          CaseName);

@@ -1,11 +1,14 @@
 #include "tests/e2e/E2eFixture.h"
 // Xlib after gtest.
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <set>
+
+#include "platform/TopLevelWindows.h"
 
 namespace {
 
@@ -189,6 +192,72 @@ TEST_F(RecoveryE2eTest, AHostTakenDownByTheEngineIsStartedAgainByItsSupervisor) 
     const int status = host->WaitForExit();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status << host->Trace();
     EXPECT_TRUE(host->WaitForTrace("not starting it again\n"));
+}
+
+TEST_F(RecoveryE2eTest, ASegmentationFaultStillStartsTheHostAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartOnConsoleThatReportsItsLoads());
+    const pid_t first = host->HostPid();
+    kill(first, SIGSEGV);
+    EXPECT_TRUE(host->WaitForTrace("Host ended by signal 11; starting it again\n"))
+        << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 2; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return host->HostPid() != 0 && host->HostPid() != first; }));
+    EXPECT_TRUE(host->Running());
+}
+
+TEST_F(RecoveryE2eTest, AForceQuitKeepsTheConsoleClosed) {
+    ASSERT_NO_FATAL_FAILURE(StartOnConsoleThatReportsItsLoads());
+    // What a desktop's Force Quit sends to the window's process.
+    kill(host->HostPid(), SIGKILL);
+    const int status = host->WaitForExit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status << host->Trace();
+    EXPECT_EQ(host->TraceCount("starting it again"), 0) << host->Trace();
+    EXPECT_EQ(Loads(*intranet), 1);
+}
+
+TEST_F(RecoveryE2eTest, AHostThatDoesNotCloseInTimeIsEndedByItsSupervisor) {
+    ASSERT_NO_FATAL_FAILURE(StartOnConsoleThatReportsItsLoads());
+    const pid_t stuck = host->HostPid();
+    // Stopped, it cannot take the request to close.
+    kill(stuck, SIGSTOP);
+    const auto asked = Clock::now();
+    kill(host->Pid(), SIGTERM);
+    const int status = host->WaitForExit(kDeadlineMs);
+    const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM)
+        << status << host->Trace();
+    EXPECT_GE(seconds, 9.5);
+    EXPECT_TRUE(host->WaitForTrace("Host did not close within 10 s; ending it\n")) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return !ProcessAlive(stuck); }));
+    EXPECT_EQ(Loads(*intranet), 1);
+}
+
+TEST_F(RecoveryE2eTest, AHostThatDiesAtEveryStartIsToldToTheOperatorNotLooped) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    std::vector<std::string> environment = EndpointEnvironment();
+    environment.push_back("LANGUAGE=en");
+    host->Start(environment);
+    // Every web process dies at birth, which makes the engine abort its host
+    // before any page shows.
+    std::vector<Window> told;
+    WaitUntil(
+        [&] {
+            for (const pid_t pid : WebProcessesOf(host->Pid())) kill(pid, SIGKILL);
+            told = FindTopLevelWindows(display, "Varnholt cannot start");
+            return !told.empty() || !host->Running();
+        },
+        60000);
+    ASSERT_EQ(told.size(), 1u) << host->Trace();
+    EXPECT_EQ(host->TraceCount("; starting it again\n"), 2) << host->Trace();
+    EXPECT_EQ(host->TraceCount("at start 3 times in a row; not starting it again\n"), 1)
+        << host->Trace();
+    EXPECT_EQ(Loads(*intranet), 0);
+    EXPECT_TRUE(host->Running());
+    // The supervisor ends once the operator has closed the message.
+    CloseHostWindow(told[0]);
+    const int status = host->WaitForExit();
+    EXPECT_TRUE(WIFSIGNALED(status)) << status << host->Trace();
 }
 
 TEST_F(RecoveryE2eTest, AReplacementWebProcessKilledAtBirthStillGetsTheConsoleBack) {

@@ -1,11 +1,16 @@
 #include "tests/e2e/E2eFixture.h"
 // Xlib after gtest.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Far below the minutes an unanswering intranet endpoint once held start-up
@@ -70,6 +75,29 @@ TEST_F(HostE2eTest, AHomeFolderThatDoesNotExistGetsOneTraceLineAndTheConsoleRuns
     EXPECT_EQ(host->TraceCount("Home folder /nonexistent/nobody does not exist"), 1)
         << host->Trace();
     EXPECT_TRUE(host->Running());
+}
+
+TEST_F(HostE2eTest, EveryStartWithoutAHomeFolderReusesOneStandInAndLeavesNothingElse) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?shown');"));
+    const std::string temporary = host->Folder() + "/tmp";
+    ASSERT_TRUE(fs::create_directory(temporary));
+    const std::string standIn = temporary + "/varnholt-home-" + std::to_string(getuid());
+    for (int start = 1; start <= 2; ++start) {
+        const Window window = StartHost({"HOME=/nonexistent/nobody", "TMPDIR=" + temporary});
+        ASSERT_NE(window, 0u) << host->Trace();
+        EXPECT_TRUE(host->WaitForTrace("this run keeps its files in " + standIn + "\n"))
+            << host->Trace();
+        CloseHostWindow(window);
+        ASSERT_NE(host->WaitForExit(), -1) << host->Trace();
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temporary))
+        left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{fs::path(standIn).filename()});
+    struct stat info {};
+    ASSERT_EQ(lstat(standIn.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
 }
 
 }  // namespace

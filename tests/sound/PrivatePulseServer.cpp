@@ -43,8 +43,8 @@ bool PrivatePulseServer::Installed() {
     return found;
 }
 
-PrivatePulseServer::PrivatePulseServer() {
-    const std::string socket = m_dir / "native";
+PrivatePulseServer::PrivatePulseServer(const std::string& socketPath) {
+    const std::string socket = socketPath.empty() ? m_dir / "native" : socketPath;
     m_address = "unix:" + socket;
     mkdir((m_dir / "home").c_str(), 0700);
     mkdir((m_dir / "runtime").c_str(), 0700);

@@ -14,8 +14,9 @@ public:
     // Whether a pulseaudio executable is on the PATH.
     static bool Installed();
 
-    // Starts the server and waits until it answers.
-    PrivatePulseServer();
+    // Starts the server and waits until it answers; its socket is `socket`
+    // when given (its folder must exist), else one in its own folder.
+    explicit PrivatePulseServer(const std::string& socket = "");
     // Stops the server and waits for it to exit.
     ~PrivatePulseServer();
 
