@@ -151,7 +151,7 @@ TEST_F(DownloadE2eTest, ADownloadCutShortLeavesNoFileBehind) {
         ASSERT_EQ(system("xdotool key Tab Escape"), 0);
         hidden = WaitUntil([&] { return Pixel(window, 100, 755) == kPage; }, 1000);
     }
-    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(hidden) << host->Trace();
     EXPECT_TRUE(host->Running());
 }
 
