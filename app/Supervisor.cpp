@@ -8,6 +8,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "base/DebugTrace.h"
 #include "platform/Supervision.h"
 
@@ -19,10 +21,13 @@ int64_t NowMs() {
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// True when the pipe holds the host's notice.
-bool Announced(int noticeFd) {
+// What the host left in the pipe about its end.
+void ReadNotices(int noticeFd, HostEnd& end) {
     char byte;
-    return read(noticeFd, &byte, 1) == 1;
+    while (read(noticeFd, &byte, 1) == 1) {
+        if (byte == kDeliberateEndNotice) end.asked = true;
+        if (byte == kOwnExitNotice) end.ownExit = true;
+    }
 }
 
 [[noreturn]] void EndAs(const HostEnd& end) {
@@ -35,8 +40,12 @@ bool Announced(int noticeFd) {
 
 }  // namespace
 
+bool ChosenEnd(const HostEnd& end) {
+    return end.asked || (!end.bySignal && end.ownExit);
+}
+
 bool CRelaunchPolicy::Relaunch(const HostEnd& end, int64_t nowMs) {
-    if (!end.bySignal || end.asked) return false;
+    if (ChosenEnd(end)) return false;
     while (!m_relaunches.empty() && m_relaunches.front() <= nowMs - kWindowMs)
         m_relaunches.pop_front();
     if (static_cast<int>(m_relaunches.size()) >= kRelaunches) return false;
@@ -71,12 +80,17 @@ int SuperviseHost(const std::function<int()>& runHost) {
         HostEnd end;
         end.bySignal = WIFSIGNALED(status);
         end.code = end.bySignal ? WTERMSIG(status) : WEXITSTATUS(status);
-        end.asked = Announced(notice[0]);
+        ReadNotices(notice[0], end);
+        // "by signal 6"; "with status 1 outside its own exit", as the toolkit
+        // ends a host whose display connection is gone.
+        const std::string how =
+            end.bySignal ? "by signal " + std::to_string(end.code)
+                         : "with status " + std::to_string(end.code) + " outside its own exit";
         if (!policy.Relaunch(end, NowMs())) {
-            if (end.bySignal && !end.asked)
-                DebugTrace("Host ended by signal %d again; not starting it again\n", end.code);
+            if (!ChosenEnd(end))
+                DebugTrace("Host ended %s again; not starting it again\n", how.c_str());
             EndAs(end);
         }
-        DebugTrace("Host ended by signal %d; starting it again\n", end.code);
+        DebugTrace("Host ended %s; starting it again\n", how.c_str());
     }
 }
