@@ -219,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "orders.csv 下载失败：连接在收到 200000 字节（共 400000 字节）后中断"),
         std::make_pair("en",
                        "orders.csv could not be downloaded: the connection ended after "
-                       "200000 of 400000 bytes")));
+                       "200000 of 400000 bytes")),
+    SessionLanguageName);
 
 // Named in the session's language.
 INSTANTIATE_TEST_SUITE_P(
