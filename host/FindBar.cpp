@@ -11,8 +11,6 @@
 namespace {
 
 constexpr guint kOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
-// Past this many the count would cost more than it tells.
-constexpr guint kMostMatches = 1000;
 
 constexpr const char* kStyle =
     ".vh-find-bar { background-color: #2d2d30; color: #f0f0f0; }"
@@ -131,7 +129,7 @@ void CFindBar::Step(bool forward) {
 void CFindBar::OnFound(WebKitFindController*, guint count, gpointer self) {
     auto* bar = static_cast<CFindBar*>(self);
     // The count comes on its own; until then the search's own number stands.
-    if (bar->m_matches == 0) bar->m_matches = static_cast<int>(count);
+    if (bar->m_matches == 0) bar->m_matches = KnownMatches(count);
     bar->m_index = bar->m_asked == Asked::Search
                        ? 1
                        : StepMatch(bar->m_index, bar->m_matches, bar->m_asked == Asked::Next);
@@ -147,7 +145,7 @@ void CFindBar::OnNotFound(WebKitFindController*, gpointer self) {
 
 void CFindBar::OnCounted(WebKitFindController*, guint count, gpointer self) {
     auto* bar = static_cast<CFindBar*>(self);
-    bar->m_matches = static_cast<int>(count);
+    bar->m_matches = KnownMatches(count);
     if (bar->m_matches > 0 && bar->m_index == 0) bar->m_index = 1;
     bar->ShowCount();
 }

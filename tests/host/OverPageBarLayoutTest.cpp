@@ -168,6 +168,8 @@ protected:
 TEST_F(OverPageBarLayoutTest, TheFindBarShowsEveryCountWholeInsideThePage) {
     std::string page = "<body>";
     for (int i = 0; i < 16; ++i) page += "<p>green tea</p>";
+    // More than the bar counts.
+    for (int i = 0; i < 1200; ++i) page += "<span>rice </span>";
     bool loaded = false;
     g_signal_connect(view, "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, bool* done) {
@@ -200,6 +202,7 @@ TEST_F(OverPageBarLayoutTest, TheFindBarShowsEveryCountWholeInsideThePage) {
         {"green", FillText(Tr("{1}/{2}"), {"1", "16"})},
         {"", ""},
         {"coffee", Tr("无匹配")},
+        {"rice", FillText(Tr("{1}/{2}+"), {"1", "1000"})},
     };
     for (const Search& search : searches) {
         gtk_entry_set_text(entry, search.text);
