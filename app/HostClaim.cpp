@@ -50,9 +50,10 @@ bool CHostClaim::HeldByAnother() {
 
 void CHostClaim::HandOver() {
     if (m_onBus) {
-        g_application_activate(m_application);
-        if (GDBusConnection* bus = g_application_get_dbus_connection(m_application))
-            g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        // On a start that lost, running the application activates the running
+        // one, waits until the request has gone out and leaves the bus, which
+        // an application must before it is destroyed.
+        g_application_run(m_application, 0, nullptr);
     } else if (m_selection != nullptr) {
         m_selection->BringOwnerForward(kHostWindowTitle);
     }

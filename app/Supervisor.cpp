@@ -130,6 +130,7 @@ void ReadNotices(int noticeFd, HostEnd& end) {
     while (read(noticeFd, &notice, 1) == 1) {
         end.asked = end.asked || notice == kNoticeDeliberateEnd;
         end.shown = end.shown || notice == kNoticeConsoleShown;
+        end.ownExit = end.ownExit || notice == kNoticeOwnExit;
     }
 }
 
@@ -166,8 +167,10 @@ bool IsCrashSignal(int signal) {
 }
 
 AfterHostEnd CRelaunchPolicy::After(const HostEnd& end, int64_t nowMs) {
-    if (!end.bySignal || end.asked || !IsCrashSignal(end.code)) return AfterHostEnd::End;
-    if (end.shown) {
+    const bool lostDisplay = !end.bySignal && end.code != 0 && !end.ownExit;
+    if (!lostDisplay && (!end.bySignal || end.asked || !IsCrashSignal(end.code)))
+        return AfterHostEnd::End;
+    if (lostDisplay || end.shown) {
         m_failuresAtStart = 0;
     } else {
         m_failuresAtStart = end.code == m_failureSignal ? m_failuresAtStart + 1 : 1;
@@ -210,9 +213,14 @@ int SuperviseHost(char** argv, const std::function<int()>& runHost) {
         end.code = end.bySignal ? WTERMSIG(status) : WEXITSTATUS(status);
         ReadNotices(notice[0], end);
         if (stopSignal != 0) _exit(end.bySignal ? 128 + stopSignal : end.code);
+        // "by signal 6"; "with status 1 outside its own exit", as the toolkit
+        // ends a host whose display connection is gone.
+        const std::string how =
+            end.bySignal ? "by signal " + std::to_string(end.code)
+                         : "with status " + std::to_string(end.code) + " outside its own exit";
         switch (policy.After(end, NowMs())) {
             case AfterHostEnd::Relaunch:
-                DebugTrace("Host ended by signal %d; starting it again\n", end.code);
+                DebugTrace("Host ended %s; starting it again\n", how.c_str());
                 continue;
             case AfterHostEnd::Tell:
                 DebugTrace(
@@ -222,8 +230,9 @@ int SuperviseHost(char** argv, const std::function<int()>& runHost) {
                 StartTeller(argv, end.code);
                 break;
             case AfterHostEnd::End:
-                if (end.bySignal && IsCrashSignal(end.code) && !end.asked)
-                    DebugTrace("Host ended by signal %d again; not starting it again\n", end.code);
+                if (end.bySignal ? IsCrashSignal(end.code) && !end.asked
+                                 : end.code != 0 && !end.ownExit)
+                    DebugTrace("Host ended %s again; not starting it again\n", how.c_str());
                 break;
         }
         EndAs(end);

@@ -10,6 +10,10 @@ struct HostEnd {
     int code = 0;        // exit status, or the signal
     bool asked = false;  // the host announced its end (the exit command)
     bool shown = false;  // the host had shown a page before it ended
+    // It ended through exit() (it returned from its run, or chose to stop);
+    // the toolkit ends a host whose display connection is gone (a Wayland
+    // protocol error, a lost X server) with a bare _exit(1).
+    bool ownExit = false;
 };
 
 // What the supervisor does once its host has ended.
@@ -24,7 +28,8 @@ enum class AfterHostEnd {
 bool IsCrashSignal(int signal);
 
 // The supervisor starts the host again only after a crash signal the host did
-// not ask for, and at most kRelaunches times in any kWindowMs. A host that
+// not ask for, or an exit with a failure status that was not its own (the
+// display connection lost), and at most kRelaunches times in any kWindowMs. A host that
 // crashes the same way kFailuresAtStart times in a row before showing any
 // page will not start: the operator is told instead.
 class CRelaunchPolicy {

@@ -18,7 +18,7 @@ namespace {
 constexpr guint kShowSeconds = 6;
 
 constexpr const char* kStyle =
-    ".vh-download-bar { background-color: #2d2d30; color: #f0f0f0; padding: 4px 10px; }"
+    ".vh-download-bar { background-color: #2d2d30; color: #f0f0f0; }"
     ".vh-download-bar button { padding: 2px 12px; }";
 
 std::string ProgressText(const DownloadEvent& event) {
@@ -68,8 +68,7 @@ CDownloadBar::CDownloadBar(GtkLayout* layout, std::function<void(unsigned id)> c
     m_closeButton = AddButton(row, Tr("关闭"), G_CALLBACK(&CDownloadBar::OnClose));
     m_openFolder = AddButton(row, Tr("打开文件夹"), G_CALLBACK(&CDownloadBar::OnOpenFolder));
     m_cancelButton = AddButton(row, Tr("取消"), G_CALLBACK(&CDownloadBar::OnCancel));
-    gtk_container_add(GTK_CONTAINER(m_bar), row);
-    gtk_widget_show_all(row);
+    SetOverPageBarContent(m_bar, row);
     g_signal_connect(m_bar, "key-press-event", G_CALLBACK(&CDownloadBar::OnKey), this);
 }
 

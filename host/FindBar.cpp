@@ -11,11 +11,9 @@
 namespace {
 
 constexpr guint kOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
-// Past this many the count would cost more than it tells.
-constexpr guint kMostMatches = 1000;
 
 constexpr const char* kStyle =
-    ".vh-find-bar { background-color: #2d2d30; color: #f0f0f0; padding: 4px 10px; }"
+    ".vh-find-bar { background-color: #2d2d30; color: #f0f0f0; }"
     ".vh-find-bar label { min-width: 5em; }";
 
 }  // namespace
@@ -33,8 +31,7 @@ CFindBar::CFindBar(GtkLayout* layout, WebKitWebView* view)
     gtk_label_set_xalign(GTK_LABEL(m_count), 1);
     gtk_box_pack_start(GTK_BOX(row), m_entry, TRUE, TRUE, 0);
     gtk_box_pack_start(GTK_BOX(row), m_count, FALSE, FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(m_bar), row);
-    gtk_widget_show_all(row);
+    SetOverPageBarContent(m_bar, row);
 
     g_signal_connect(m_entry, "key-press-event", G_CALLBACK(&CFindBar::OnEntryKey), this);
     g_signal_connect(m_entry, "changed", G_CALLBACK(&CFindBar::OnChanged), this);
@@ -58,6 +55,8 @@ bool CFindBar::OpenFor(const GdkEventKey* event) {
 void CFindBar::Place(const GdkRectangle& page) {
     m_page = page;
     if (!gtk_widget_get_visible(m_bar)) return;
+    // Measured afresh: the count's text has changed since the last size was set.
+    gtk_widget_set_size_request(m_bar, -1, -1);
     int width = 0, height = 0;
     gtk_widget_get_preferred_width(m_bar, nullptr, &width);
     gtk_widget_get_preferred_height(m_bar, nullptr, &height);
@@ -130,7 +129,7 @@ void CFindBar::Step(bool forward) {
 void CFindBar::OnFound(WebKitFindController*, guint count, gpointer self) {
     auto* bar = static_cast<CFindBar*>(self);
     // The count comes on its own; until then the search's own number stands.
-    if (bar->m_matches == 0) bar->m_matches = static_cast<int>(count);
+    if (bar->m_matches == 0) bar->m_matches = KnownMatches(count);
     bar->m_index = bar->m_asked == Asked::Search
                        ? 1
                        : StepMatch(bar->m_index, bar->m_matches, bar->m_asked == Asked::Next);
@@ -146,7 +145,7 @@ void CFindBar::OnNotFound(WebKitFindController*, gpointer self) {
 
 void CFindBar::OnCounted(WebKitFindController*, guint count, gpointer self) {
     auto* bar = static_cast<CFindBar*>(self);
-    bar->m_matches = static_cast<int>(count);
+    bar->m_matches = KnownMatches(count);
     if (bar->m_matches > 0 && bar->m_index == 0) bar->m_index = 1;
     bar->ShowCount();
 }
@@ -154,5 +153,7 @@ void CFindBar::OnCounted(WebKitFindController*, guint count, gpointer self) {
 void CFindBar::ShowCount() {
     const bool searching = *gtk_entry_get_text(GTK_ENTRY(m_entry)) != '\0';
     gtk_label_set_text(GTK_LABEL(m_count), MatchCountText(searching, m_index, m_matches).c_str());
+    // A longer count widens the bar towards the page's left, never past its right edge.
+    Place(m_page);
     DebugTrace("Find bar shows match %d of %d\n", m_index, m_matches);
 }

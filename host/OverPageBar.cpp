@@ -2,6 +2,9 @@
 
 namespace {
 
+// Between the bar's edges and what it holds, in logical pixels.
+constexpr int kSideSpacing = 10, kEndSpacing = 4;
+
 void OnRealize(GtkWidget* bar, gpointer) {
     gdk_window_ensure_native(gtk_widget_get_window(bar));
 }
@@ -27,6 +30,15 @@ GtkWidget* NewOverPageBar(GtkLayout* layout, const char* name, const char* style
     g_signal_connect(bar, "realize", G_CALLBACK(&OnRealize), nullptr);
     gtk_layout_put(layout, bar, 0, 0);
     return bar;
+}
+
+void SetOverPageBarContent(GtkWidget* bar, GtkWidget* content) {
+    gtk_widget_set_margin_start(content, kSideSpacing);
+    gtk_widget_set_margin_end(content, kSideSpacing);
+    gtk_widget_set_margin_top(content, kEndSpacing);
+    gtk_widget_set_margin_bottom(content, kEndSpacing);
+    gtk_container_add(GTK_CONTAINER(bar), content);
+    gtk_widget_show_all(content);
 }
 
 void ShowOverPage(GtkWidget* bar) {

@@ -9,5 +9,9 @@
 GtkWidget* NewOverPageBar(GtkLayout* layout, const char* name, const char* styleClass,
                           const char* css);
 
+// Puts `content` on `bar`, inside the bar's spacing (an event box lays its
+// child over its whole area, whatever padding its style names).
+void SetOverPageBarContent(GtkWidget* bar, GtkWidget* content);
+
 // Shows `bar` above the page.
 void ShowOverPage(GtkWidget* bar);

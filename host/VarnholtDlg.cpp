@@ -429,6 +429,15 @@ gboolean CVarnholtDlg::OnKeyPressSignal(GtkWidget* widget, GdkEventKey* event, g
     const bool pageHasFocus = focus != nullptr && focus != widget && focus != dlg->m_layout;
     // With the page focused, the keys it passes on reach the layout instead.
     WebKitWebView* browser = dlg->m_client != nullptr ? dlg->m_client->GetBrowser() : nullptr;
+    if (browser != nullptr && focus == GTK_WIDGET(browser)) {
+        dlg->m_pageKeyTime = event->time;
+        dlg->m_pageKey = event->keyval;
+    } else if (event->time == dlg->m_pageKeyTime && event->keyval == dlg->m_pageKey) {
+        // Handed back after it took the keyboard out of the page (Tab past the
+        // page's last link onto a bar's button): it has done its work, and
+        // would otherwise move the keyboard on, back into the page.
+        return TRUE;
+    }
     if (!pageHasFocus && browser != nullptr &&
         CarryOutBrowserKey(browser, BrowserKeyFor(ChordOf(event))))
         return TRUE;

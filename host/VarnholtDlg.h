@@ -119,6 +119,10 @@ private:
     std::unique_ptr<CDownloadBar> m_downloadBar;
     std::unique_ptr<CDownloads> m_downloads;  // reports to the bar
     std::unique_ptr<CFindBar> m_findBar;
+    // The last key the page itself was given: the engine hands a key the page
+    // lets pass back to the window.
+    guint32 m_pageKeyTime = 0;
+    guint m_pageKey = 0;
     std::unique_ptr<CDesktopNotifications> m_notifications;
     std::unique_ptr<CZoomMemory> m_zoom;  // of every view
     std::unique_ptr<CBridgeChannels> m_channels;

@@ -42,6 +42,7 @@ void TakeSupervisorNotice() {
     g_noticeFd = static_cast<int>(fd);
     // The web processes and whatever else the host starts never hold it.
     fcntl(g_noticeFd, F_SETFD, FD_CLOEXEC);
+    atexit([] { Notify(kNoticeOwnExit); });
 }
 
 bool IsSupervised() {

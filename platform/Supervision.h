@@ -12,11 +12,14 @@ constexpr const char* kStartFailureVariable = "VARNHOLT_START_FAILURE";
 // The notices a host writes to its supervisor, one byte each.
 constexpr char kNoticeDeliberateEnd = 'x';
 constexpr char kNoticeConsoleShown = 'u';
+constexpr char kNoticeOwnExit = 'e';  // written as the process exits through exit()
 
 // Takes the supervisor's notice pipe from the environment when this process
 // is a host its supervisor started (the entry names a pipe, and the parent
 // runs the same executable); the entry is removed either way, so no child of
 // the host sees it. Call once, before anything starts a thread or a child.
+// From then on an exit through exit() tells the supervisor it is the host's
+// own; an _exit() (the toolkit's end for a lost display) and a signal do not.
 void TakeSupervisorNotice();
 
 // True in a host that its supervisor started.

@@ -2,6 +2,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
+
 #include "base/Messages.h"
 
 FindKey FindKeyFor(const KeyChord& chord) {
@@ -17,6 +19,10 @@ FindKey FindKeyFor(const KeyChord& chord) {
     }
 }
 
+int KnownMatches(unsigned counted) {
+    return static_cast<int>(std::min(counted, kMostMatches + 1));
+}
+
 int StepMatch(int index, int count, bool forward) {
     if (count <= 0) return 0;
     if (index < 1 || index > count) return forward ? 1 : count;
@@ -27,5 +33,7 @@ int StepMatch(int index, int count, bool forward) {
 std::string MatchCountText(bool searching, int index, int count) {
     if (!searching) return {};
     if (count <= 0) return Tr("无匹配");
+    if (count > static_cast<int>(kMostMatches))
+        return FillText(Tr("{1}/{2}+"), {std::to_string(index), std::to_string(kMostMatches)});
     return FillText(Tr("{1}/{2}"), {std::to_string(index), std::to_string(count)});
 }

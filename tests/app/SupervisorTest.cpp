@@ -6,13 +6,17 @@
 namespace {
 
 HostEnd Exited(int code) {
-    return {false, code, false, true};
+    return {false, code, false, true, true};
 }
 HostEnd Signalled(int signal, bool asked = false) {
-    return {true, signal, asked, true};
+    return {true, signal, asked, true, false};
 }
 HostEnd SignalledAtStart(int signal) {
-    return {true, signal, false, false};
+    return {true, signal, false, false, false};
+}
+// The toolkit ended it: its display connection was lost.
+HostEnd DisplayLost() {
+    return {false, 1, false, true, false};
 }
 
 struct EndCase {
@@ -51,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"SIGTRAP", Signalled(SIGTRAP), AfterHostEnd::Relaunch},
                       EndCase{"SIGSYS", Signalled(SIGSYS), AfterHostEnd::Relaunch},
                       EndCase{"a crash at start, once", SignalledAtStart(SIGTRAP),
+                              AfterHostEnd::Relaunch},
+                      EndCase{"the display connection lost", DisplayLost(),
                               AfterHostEnd::Relaunch}));
 
 TEST(RelaunchPolicy, AtMostThreeTimesInAnyMinute) {

@@ -64,6 +64,15 @@ TEST(MatchCountText, SaysWhereTheCurrentMatchIsOrThatThereIsNone) {
     EXPECT_EQ(MatchCountText(false, 0, 0), "");
     EXPECT_EQ(MatchCountText(true, 0, 0), "无匹配");
     EXPECT_EQ(MatchCountText(true, 2, 5), "2/5");
+    EXPECT_EQ(MatchCountText(true, 1, 1000), "1/1000");
+    EXPECT_EQ(MatchCountText(true, 1, KnownMatches(4294967295u)), "1/1000+");
+}
+
+TEST(KnownMatches, MoreThanTheBarCountsIsOneMore) {
+    EXPECT_EQ(KnownMatches(0), 0);
+    EXPECT_EQ(KnownMatches(16), 16);
+    EXPECT_EQ(KnownMatches(1000), 1000);
+    EXPECT_EQ(KnownMatches(4294967295u), 1001);  // what the engine says past its limit
 }
 
 }  // namespace

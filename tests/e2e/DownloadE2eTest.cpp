@@ -153,7 +153,7 @@ TEST_F(DownloadE2eTest, ADownloadCutShortLeavesNoFileBehind) {
         ASSERT_EQ(system("xdotool key Tab Escape"), 0);
         hidden = WaitUntil([&] { return Pixel(window, 100, 755) == kPage; }, 1000);
     }
-    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(hidden) << host->Trace();
     EXPECT_TRUE(host->Running());
 }
 
@@ -195,11 +195,41 @@ TEST_P(UnfinishedNameE2eTest, ClosingTheWindowDuringADownloadKeepsWhatArrivedUnd
     intranet->Release("rest");
 }
 
+// A case named for its LANGUAGE.
+std::string SessionLanguageName(
+    const ::testing::TestParamInfo<std::pair<const char*, const char*>>& info) {
+    return info.param.first;
+}
+
+class CutShortTextE2eTest : public DownloadE2eTest,
+                            public ::testing::WithParamInterface<
+                                std::pair<const char* /* LANGUAGE */, const char* /* bar */>> {};
+
+TEST_P(CutShortTextE2eTest, ADownloadCutShortIsToldInTheSessionsLanguage) {
+    StartIntranet();
+    intranet->ServeAttachment("/export", "orders.csv", std::string(200000, 'x'), true);
+    StartWithLinkTo("/export", {std::string("LANGUAGE=") + GetParam().first});
+    ClickPage();
+    EXPECT_TRUE(host->WaitForTrace(std::string("Download bar: ") + GetParam().second + "\n"))
+        << host->Trace();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InEachLanguage, CutShortTextE2eTest,
+    ::testing::Values(
+        std::make_pair("zh_CN",
+                       "orders.csv 下载失败：连接在收到 200000 字节（共 400000 字节）后中断"),
+        std::make_pair("en",
+                       "orders.csv could not be downloaded: the connection ended after "
+                       "200000 of 400000 bytes")),
+    SessionLanguageName);
+
 // Named in the session's language.
 INSTANTIATE_TEST_SUITE_P(
     InEachLanguage, UnfinishedNameE2eTest,
     ::testing::Values(std::make_pair("zh_CN", "orders\uff08\u672a\u5b8c\u6210\uff09.csv"),
-                      std::make_pair("en", "orders (unfinished).csv")));
+                      std::make_pair("en", "orders (unfinished).csv")),
+    SessionLanguageName);
 
 struct StopCase {
     const char* name;

@@ -104,9 +104,12 @@ private:
 
 TEST_F(HostE2eTest, OnTheSessionBusASecondStartHandsItsLaunchToTheRunningConsole) {
     NotificationService bus(/*serve=*/false);
+    // The test's bus has no accessibility service, whose absence the
+    // toolkit's bridge would report.
+    const std::vector<std::string> session = {bus.Environment(), "NO_AT_BRIDGE=1"};
     StartPublic();
     publicServer->Serve("/", ColourPage("#2060c0", "b2c('{\"m\":1,\"s\":3}');"));
-    const Window window = StartHost({bus.Environment()});
+    const Window window = StartHost(session);
     ASSERT_NE(window, 0u) << host->Trace();
     ASSERT_TRUE(Eventually([&] { return HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN"); }))
         << host->Trace();
@@ -116,12 +119,15 @@ TEST_F(HostE2eTest, OnTheSessionBusASecondStartHandsItsLaunchToTheRunningConsole
     const std::string id = "vh-launch-" + std::to_string(getpid()) + "_TIME0";
     HostProcess second(VARNHOLT_E2E_EXE);
     std::vector<std::string> environment = EndpointEnvironment();
-    environment.push_back(bus.Environment());
+    environment.insert(environment.end(), session.begin(), session.end());
     environment.push_back("DESKTOP_STARTUP_ID=" + id);
     second.Start(environment);
     EXPECT_TRUE(EndedWithZero(second.WaitForExit())) << second.Trace();
     EXPECT_NE(second.Trace().find("EXIT Me:"), std::string::npos) << second.Trace();
     EXPECT_EQ(second.Trace().find("Session bus unusable"), std::string::npos) << second.Trace();
+    // Its standard error holds its trace lines and nothing from the toolkit.
+    EXPECT_EQ(second.Trace().find("WARNING"), std::string::npos) << second.Trace();
+    EXPECT_EQ(second.Trace().find("CRITICAL"), std::string::npos) << second.Trace();
     EXPECT_TRUE(Eventually([&] {
         return !HasNetWmState(display, window, "_NET_WM_STATE_HIDDEN") &&
                ActiveWindow(display) == window;
@@ -129,6 +135,13 @@ TEST_F(HostE2eTest, OnTheSessionBusASecondStartHandsItsLaunchToTheRunningConsole
     EXPECT_TRUE(Eventually([&] { return messages.Seen("remove", id); }));
     EXPECT_TRUE(host->Running());
     EXPECT_EQ(FindTopLevelWindows(display, kHostWindowTitle).size(), 1u);
+
+    // The running console, closed, leaves the bus as cleanly (its web
+    // processes report the missing accessibility bus on their own).
+    CloseHostWindow(window);
+    EXPECT_TRUE(EndedWithZero(host->WaitForExit())) << host->Trace();
+    EXPECT_EQ(host->Trace().find("GLib-GIO-WARNING"), std::string::npos) << host->Trace();
+    EXPECT_EQ(host->Trace().find("CRITICAL"), std::string::npos) << host->Trace();
 }
 
 }  // namespace

@@ -260,6 +260,22 @@ TEST_F(RecoveryE2eTest, AHostThatDiesAtEveryStartIsToldToTheOperatorNotLooped) {
     EXPECT_TRUE(WIFSIGNALED(status)) << status << host->Trace();
 }
 
+// As on Wayland after a protocol error: the toolkit ends a host whose display
+// connection is gone with status 1, which is no end the host chose.
+TEST_F(RecoveryE2eTest, AHostThatLosesItsDisplayConnectionIsStartedAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartOnConsoleThatReportsItsLoads());
+    const pid_t first = host->HostPid();
+    XKillClient(display, window);
+    XFlush(display);
+    EXPECT_TRUE(
+        host->WaitForTrace("Host ended with status 1 outside its own exit; starting it again\n"))
+        << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 2; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return host->HostPid() != 0 && host->HostPid() != first; }));
+    EXPECT_NE(WaitForHostWindow(display, kDeadlineMs), 0u);
+    EXPECT_TRUE(host->Running());
+}
+
 TEST_F(RecoveryE2eTest, AReplacementWebProcessKilledAtBirthStillGetsTheConsoleBack) {
     ASSERT_NO_FATAL_FAILURE(StartOnConsoleThatReportsItsLoads());
     // The console's web process dies; its replacement is killed as it is born,

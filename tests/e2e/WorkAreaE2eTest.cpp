@@ -3,12 +3,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/e2e/UserFolders.h"
 
-// Runs on a display of its own size (scripts/with-test-display.sh --screen),
-// with a panel of the test's own along the bottom edge.
+// Runs on a display of its own size (scripts/with-test-display.sh --screen)
+// at the toolkit's scale GDK_SCALE, with a panel of the test's own along the
+// bottom edge. Sizes here are the X server's pixels.
 
 namespace {
 
@@ -93,6 +95,9 @@ protected:
     WindowGeometry screen;
     WindowGeometry workArea;
     std::unique_ptr<BottomPanel> panel;
+    const int scale = getenv("GDK_SCALE") != nullptr ? atoi(getenv("GDK_SCALE")) : 1;
+    // Inside the page's last rows, above the window's frame.
+    int LastPageRow() const { return workArea.y + workArea.height - 3 * scale; }
 
     void SetUp() override {
         HostE2eTest::SetUp();
@@ -116,11 +121,12 @@ TEST_F(WorkAreaE2eTest, TheWindowStartsInsideAndMaximisedFillsTheWorkAreaExactly
     intranet->Serve("/", ColourPage("#2060c0", AfterGate("maximise", "b2c('{\"m\":1,\"s\":2}');")));
     window = StartHost();
     ASSERT_NE(window, 0u) << host->Trace();
+    // 1024 x 768 logical pixels, within the work area.
     WindowGeometry start;
     EXPECT_TRUE(Eventually([&] {
         start = GetWindowGeometry(display, window);
-        return Inside(start, workArea) && start.width == std::min(1024, workArea.width) &&
-               start.height == std::min(768, workArea.height);
+        return Inside(start, workArea) && start.width == std::min(1024 * scale, workArea.width) &&
+               start.height == std::min(768 * scale, workArea.height);
     })) << Describe(start)
         << " in " << Describe(workArea);
 
@@ -134,9 +140,8 @@ TEST_F(WorkAreaE2eTest, TheWindowStartsInsideAndMaximisedFillsTheWorkAreaExactly
     })) << Describe(maximised)
         << " for the work area " << Describe(workArea);
     // The page's last rows show, above the panel.
-    EXPECT_TRUE(Eventually([&] {
-        return ScreenPixel(display, workArea.x + 500, workArea.y + workArea.height - 3) == kPage;
-    }));
+    EXPECT_TRUE(
+        Eventually([&] { return ScreenPixel(display, workArea.x + 500, LastPageRow()) == kPage; }));
 }
 
 TEST_F(WorkAreaE2eTest, MaximisedTheDownloadBarShowsAboveThePanel) {
@@ -155,13 +160,13 @@ TEST_F(WorkAreaE2eTest, MaximisedTheDownloadBarShowsAboveThePanel) {
     ASSERT_NE(window, 0u) << host->Trace();
     ASSERT_TRUE(Eventually([&] { return Maximised(); })) << host->Trace();
     const int bottom = workArea.y + workArea.height;
-    ASSERT_TRUE(Eventually([&] { return ScreenPixel(display, 500, bottom - 3) == kPage; }));
+    ASSERT_TRUE(Eventually([&] { return ScreenPixel(display, 500, LastPageRow()) == kPage; }));
 
     ASSERT_TRUE(Eventually([&] { return intranet->WasRequested("/report?linked"); }));
     ASSERT_TRUE(Click(500, workArea.y + workArea.height / 2));
     // The bar lies over the page's bottom rows: they no longer show the page,
     // and the panel below is untouched.
-    EXPECT_TRUE(Eventually([&] { return ScreenPixel(display, 500, bottom - 3) != kPage; }))
+    EXPECT_TRUE(Eventually([&] { return ScreenPixel(display, 500, LastPageRow()) != kPage; }))
         << host->Trace();
     EXPECT_EQ(ScreenPixel(display, 500, bottom + kPanelHeight / 2), kPanel);
     EXPECT_TRUE(host->WaitForTrace("Download started"));
