@@ -204,6 +204,62 @@ void ProductRoundTrip(benchmark::State& state, int crowdSize) {
     }
 }
 
+// The first new-order alert of a web process, and the ones after it: the page
+// waits kAlertSettleMs after its load (the player is prepared off the page's
+// path when the web process starts), then times each b2c call in ms.
+constexpr int kAlertSettleMs = 2000;
+constexpr int kLaterAlerts = 5;
+constexpr const char* kAlertScript = R"JS(
+(async function () {
+  await fetch('/gate?go');
+  await new Promise(function (settled) { setTimeout(settled, SETTLE_MS); });
+  const times = [];
+  for (let i = 0; i <= LATER; ++i) {
+    const a = performance.now();
+    b2c('{"m":10000,"s":3}');
+    times.push(performance.now() - a);
+    await new Promise(function (settled) { setTimeout(settled, 300); });
+  }
+  const later = times.slice(1).sort(function (x, y) { return x - y; });
+  fetch('/report?first=' + times[0].toFixed(3) + '&later=' +
+        later[Math.floor(later.length / 2)].toFixed(3));
+})();
+)JS";
+
+void FirstAlert(benchmark::State& state) {
+    TestDisplay display;
+    std::string script = kAlertScript;
+    ReplaceAll(script, "SETTLE_MS", std::to_string(kAlertSettleMs));
+    ReplaceAll(script, "LATER", std::to_string(kLaterAlerts));
+    const std::string page =
+        "<!doctype html><html><head><meta charset='utf-8'></head><body><script>" + script +
+        "</script></body></html>";
+    for (auto _ : state) {
+        TimingPageServer console(page);
+        RefusingPort down;
+        HostProcess host(VARNHOLT_E2E_EXE);
+        host.Start({"VARNHOLT_INTRANET_URL=" + console.Url(),
+                    "VARNHOLT_PUBLIC_URL=" + LoopbackUrl(down.port())});
+        if (WaitForHostWindow(display, kDeadlineMs) == 0) {
+            StopHost(display, host);
+            state.SkipWithError(("host window not shown: " + TraceTail(host)).c_str());
+            break;
+        }
+        console.Release();
+        const std::optional<PageFigures> figures = WaitForReport(console);
+        StopHost(display, host);
+        if (!figures) {
+            state.SkipWithError(("the page did not report: " + TraceTail(host)).c_str());
+            break;
+        }
+        state.SetIterationTime((*figures)["first"] / 1e3);
+        state.counters["first_ms"] = (*figures)["first"];
+        state.counters["later_median_ms"] = (*figures)["later"];
+        KeepFigure("alert/first", (*figures)["first"]);
+        KeepFigure("alert/later", (*figures)["later"]);
+    }
+}
+
 // The reference: the engine's own script message with a reply, to a window of
 // this process.
 void ReferenceRoundTrip(benchmark::State& state, int crowdSize) {
@@ -244,6 +300,10 @@ void PrintSummary() {
             std::printf("  %7d  %10.1f  %7.1f  %13.1f  %10.1f  %10.2f  %14.2f\n", crowd, *median,
                         *p99, *reference, *referenceP99, *median / *reference, *p99 / *median);
     }
+    const auto first = KeptMedian("alert/first");
+    const auto later = KeptMedian("alert/later");
+    if (first && later)
+        std::printf("  new-order alert: first %.2f ms, later ones %.2f ms\n", *first, *later);
     const auto quiet = KeptMedian(FigureName("product", 0, "median"));
     const auto busy = KeptMedian(FigureName("product", 300, "median"));
     if (quiet && busy)
@@ -278,6 +338,10 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("ProductFirstAlert", FirstAlert)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
