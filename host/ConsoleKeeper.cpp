@@ -277,7 +277,11 @@ void CConsoleKeeper::OnFinished(WebKitWebView* view) {
 void CConsoleKeeper::OnBodyArrived(GObject* page, GAsyncResult* result, gpointer self) {
     GError* error = nullptr;
     gsize length = 0;
-    g_free(webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(page), result, &length, &error));
+    guchar* data =
+        webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(page), result, &length, &error);
+    // The engine hands an empty page over as one NUL byte.
+    if (length == 1 && data[0] == '\0') length = 0;
+    g_free(data);
     // Cancelled: another load began, or the keeper is gone.
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
         g_error_free(error);
@@ -363,6 +367,9 @@ void CConsoleKeeper::ShowUnreachable(const std::string& url, const std::string& 
 void CConsoleKeeper::ShowUnreachable(const Outage& outage) {
     StopRetrying();
     StopStableTimer();
+    StopBodyCheck();
+    // Judged once: the end of the load it replaces says nothing more.
+    m_loadFailed = true;
     m_unreachable = true;
     const int seconds = NextRetrySeconds(m_attempt++, outage.retryAfter);
     std::string advice = outage.advice;

@@ -59,6 +59,12 @@ public:
     bool WasRequested(const std::string& path) const;
     // Connections that ended without sending a request.
     int SilentConnections() const { return m_silent; }
+    // Requests waiting at a closed gate now.
+    int Held() const { return m_held; }
+    // Stops listening, so connections are refused, as a server that is down;
+    // ComeBack listens on the same port again.
+    void GoDown();
+    void ComeBack();
 
 private:
     void Listen();
@@ -70,6 +76,8 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_listening{true};
+    std::atomic<int> m_held{0};
     std::atomic<int> m_silent{0};
     std::atomic<int> m_active{0};
     mutable std::mutex m_mutex;
