@@ -91,8 +91,8 @@ std::string ErrorPageTemplate() {
 // important system configuration folder.
 std::string SettingsFileForAdvice() {
     const gchar* const* folders = g_get_system_config_dirs();
-    gchar* path =
-        g_build_filename(folders[0] != nullptr ? folders[0] : "/etc/xdg", kSettingsFile, nullptr);
+    gchar* path = g_build_filename(folders[0] != nullptr ? folders[0] : "/etc/xdg", kSettingsFile,
+                                   nullptr);
     std::string text = path;
     g_free(path);
     return text;
@@ -176,8 +176,8 @@ gboolean CConsoleKeeper::OnTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertif
             webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view),
                                                               certificate, host.c_str());
             keeper->m_allowed.emplace_back(host, G_TLS_CERTIFICATE(g_object_ref(certificate)));
-            DebugTrace("Certificate of %s verified by %s; loading again\n", TraceText(host).c_str(),
-                       TraceText(caFile).c_str());
+            DebugTrace("Certificate of %s verified by %s; loading again\n",
+                       TraceText(host).c_str(), TraceText(caFile).c_str());
             webkit_web_view_load_uri(view, uri);
             return TRUE;
         } else if (verdict.problems != 0) {
@@ -289,11 +289,11 @@ void CConsoleKeeper::OnBodyArrived(GObject* page, GAsyncResult* result, gpointer
     }
     auto* keeper = static_cast<CConsoleKeeper*>(self);
     g_clear_object(&keeper->m_bodyCheck);
-    // The engine keeps no data for a page without any.
+    // Unknown, so the page stays.
     if (error != nullptr) {
-        DebugTrace("Console page body: %s\n", TraceText(error->message).c_str());
+        DebugTrace("Console page body unread: %s\n", TraceText(error->message).c_str());
         g_error_free(error);
-        length = 0;
+        return;
     }
     if (keeper->m_view == nullptr) return;
     const char* uri = webkit_web_view_get_uri(keeper->m_view);
@@ -371,6 +371,8 @@ void CConsoleKeeper::ShowUnreachable(const Outage& outage) {
     // Judged once: the end of the load it replaces says nothing more.
     m_loadFailed = true;
     m_unreachable = true;
+    // The host's own page is never timed.
+    m_hostLoadNext = false;
     const int seconds = NextRetrySeconds(m_attempt++, outage.retryAfter);
     std::string advice = outage.advice;
     if (outage.retryAfter) {
