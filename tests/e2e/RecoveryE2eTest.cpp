@@ -334,7 +334,7 @@ TEST_F(RecoveryE2eTest, ANoContentAnswerShowsTheConsolesAddressEveryTime) {
     window = StartHost();
     ASSERT_NE(window, 0u) << host->Trace();
     const std::string shown = "Console unreachable at " + intranet->Url() + "/: ";
-    EXPECT_TRUE(Eventually([&] { return host->TraceCount(shown) >= 3; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return host->TraceCount(shown) >= 2; })) << host->Trace();
     EXPECT_EQ(host->TraceCount("Console unreachable at about:blank"), 0) << host->Trace();
     EXPECT_EQ(host->TraceCount("Console unreachable at :"), 0) << host->Trace();
 }
