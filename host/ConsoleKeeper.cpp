@@ -11,12 +11,12 @@
 #include "base/TraceText.h"
 #include "host/StartupSteps.h"
 #include "host/net/CaFileVerification.h"
+#include "host/net/HeadRequest.h"
 #include "host/recovery/CertificateTrouble.h"
 #include "host/recovery/ConsoleHealth.h"
 #include "host/recovery/ErrorPage.h"
 #include "host/recovery/LoadErrorText.h"
 #include "host/recovery/RetryAfter.h"
-#include "host/recovery/ReturnCheck.h"
 #include "protocol/BridgeOrigins.h"
 #include "protocol/ProbeTarget.h"
 
@@ -27,6 +27,9 @@ namespace {
 
 // The error page's retry button; never leaves the host.
 constexpr const char* kRetryScheme = "varnholt-retry";
+
+// A HEAD that takes longer says as little as none.
+constexpr int kHeadTimeoutSeconds = 2;
 
 const char* TerminationText(WebKitWebProcessTerminationReason reason) {
     switch (reason) {
@@ -152,8 +155,9 @@ gboolean CConsoleKeeper::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* ur
     const char* domain = g_quark_to_string(error->domain);
     DebugTrace("Console load failed: %s %d %s\n", domain, error->code,
                TraceText(error->message).c_str());
-    keeper->ShowUnreachable({uri, LoadErrorText(domain, error->code, error->message), "",
-                             std::nullopt, ConnectCheckFindsReturn(domain, error->code)});
+    keeper->ShowUnreachable(
+        {uri, LoadErrorText(domain, error->code, error->message), "", std::nullopt,
+         ConnectCheckFindsReturn(domain, error->code) ? ReturnWatch::Connect : ReturnWatch::RetriesOnly});
     return TRUE;
 }
 
@@ -252,9 +256,13 @@ std::string CConsoleKeeper::PageUrl(const char* uri) const {
 
 void CConsoleKeeper::OnFirstResponse(WebKitWebView* view) {
     const char* uri = webkit_web_view_get_uri(view);
-    if (const auto problem = ConsoleLoadProblem(m_loadAtConsole, MainStatus(view),
-                                                uri != nullptr ? uri : "", std::nullopt)) {
-        ShowUnreachable({PageUrl(uri), *problem, "", MainRetryAfter(view), false});
+    const int status = MainStatus(view);
+    if (const auto problem =
+            ConsoleLoadProblem(m_loadAtConsole, status, uri != nullptr ? uri : "", std::nullopt)) {
+        const std::optional<int> retryAfter = MainRetryAfter(view);
+        ShowUnreachable({PageUrl(uri), *problem, "", retryAfter,
+                         HeadCheckWatches(status, retryAfter.has_value()) ? ReturnWatch::Head
+                                                                          : ReturnWatch::RetriesOnly});
         return;
     }
     if (IsConsoleUrl(uri)) ConsoleShown(uri);
@@ -361,7 +369,7 @@ gboolean CConsoleKeeper::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
 
 void CConsoleKeeper::ShowUnreachable(const std::string& url, const std::string& reason,
                                      const std::string& advice) {
-    ShowUnreachable(Outage{url, reason, advice, std::nullopt, false});
+    ShowUnreachable(Outage{url, reason, advice, std::nullopt, ReturnWatch::RetriesOnly});
 }
 
 void CConsoleKeeper::ShowUnreachable(const Outage& outage) {
@@ -386,9 +394,14 @@ void CConsoleKeeper::ShowUnreachable(const Outage& outage) {
         FillErrorPage(ErrorPageTemplate(), {outage.url, outage.reason, advice, seconds});
     if (m_view != nullptr) webkit_web_view_load_html(m_view, page.c_str(), "about:blank");
     m_retryTimer = g_timeout_add_seconds(static_cast<guint>(seconds), &OnRetryTimer, this);
-    if (outage.notConnected)
-        m_returnCheckTimer =
-            g_timeout_add(static_cast<guint>(kReturnCheckIntervalMs), &OnReturnCheckTimer, this);
+    m_watch = outage.watch;
+    m_watchUrl = outage.url;
+    if (m_watch != ReturnWatch::RetriesOnly) NextReturnCheck();
+}
+
+void CConsoleKeeper::NextReturnCheck() {
+    m_returnCheckTimer =
+        g_timeout_add(static_cast<guint>(kReturnCheckIntervalMs), &OnReturnCheckTimer, this);
 }
 
 gboolean CConsoleKeeper::OnReturnCheckTimer(gpointer self) {
@@ -399,9 +412,20 @@ gboolean CConsoleKeeper::OnReturnCheckTimer(gpointer self) {
 }
 
 void CConsoleKeeper::CheckForReturn(size_t index) {
-    const std::string& url = index == 0 ? m_endpoints.intranetUrl : m_endpoints.publicUrl;
     // Cancelled with the retries, so the answer never reaches a keeper that is gone.
     m_returnCheck = g_cancellable_new();
+    if (m_watch == ReturnWatch::Head) {
+        HeadStatusInBackground(
+            m_watchUrl, m_endpoints.caFile, kHeadTimeoutSeconds, m_returnCheck, [this](int status) {
+                g_clear_object(&m_returnCheck);
+                if (!HeadAnswerShowsReturn(status)) return NextReturnCheck();
+                DebugTrace("Console at %s answers HEAD with %d; loading it again\n",
+                           TraceText(m_watchUrl).c_str(), status);
+                RetryNow();
+            });
+        return;
+    }
+    const std::string& url = index == 0 ? m_endpoints.intranetUrl : m_endpoints.publicUrl;
     ProbeIntranetEndpointInBackground(url, m_returnCheck, [this, index, url](bool answers) {
         g_clear_object(&m_returnCheck);
         if (answers) {
@@ -410,8 +434,7 @@ void CConsoleKeeper::CheckForReturn(size_t index) {
         } else if (index == 0 && m_endpoints.publicUrl != m_endpoints.intranetUrl) {
             CheckForReturn(1);
         } else {
-            m_returnCheckTimer = g_timeout_add(static_cast<guint>(kReturnCheckIntervalMs),
-                                               &OnReturnCheckTimer, this);
+            NextReturnCheck();
         }
     });
 }

@@ -10,6 +10,7 @@
 #include "host/ServiceEndpoints.h"
 #include "host/recovery/LoadDeadline.h"
 #include "host/recovery/RetrySchedule.h"
+#include "host/recovery/ReturnCheck.h"
 
 // Keeps the console on screen without the operator's help: a dead web process
 // is replaced by a reload (within a budget), and a console that cannot be
@@ -55,7 +56,7 @@ private:
         std::string reason;
         std::string advice;
         std::optional<int> retryAfter;  // seconds the server asked for
-        bool notConnected = false;      // no connection was made: check for its return
+        ReturnWatch watch = ReturnWatch::RetriesOnly;
     };
 
     bool IsConsoleUrl(const char* uri) const;
@@ -73,9 +74,10 @@ private:
     void ShowUnreachable(const std::string& url, const std::string& reason,
                          const std::string& advice = "");
     void ShowUnreachable(const Outage& outage);
-    // Connects to endpoint `index` (intranet, then public), then the next,
-    // then waits for the next check.
+    // Connects to endpoint `index` (intranet, then public), then the next, or
+    // asks for the console with HEAD; then waits for the next check.
     void CheckForReturn(size_t index);
+    void NextReturnCheck();
     // Whether `certificate` was already allowed for `host` and still failed.
     bool AllowedBefore(GTlsCertificate* certificate, const std::string& host) const;
     void RetryNow();
@@ -103,6 +105,8 @@ private:
     const int m_deadlineSeconds;
     guint m_deadline = 0;
     GCancellable* m_bodyCheck = nullptr;  // the finished page's body, being read
+    ReturnWatch m_watch = ReturnWatch::RetriesOnly;
+    std::string m_watchUrl;  // the console's URL a HEAD asks for
     guint m_returnCheckTimer = 0;
     GCancellable* m_returnCheck = nullptr;  // the connect check under way
     guint m_stable = 0;                     // runs while the console has not yet stayed up long

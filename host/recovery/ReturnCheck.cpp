@@ -14,3 +14,11 @@ bool ConnectCheckFindsReturn(const std::string& domain, int code) {
     }
     return false;
 }
+
+bool HeadCheckWatches(int httpStatus, bool serverAskedToWait) {
+    return httpStatus >= 500 && httpStatus <= 599 && !serverAskedToWait;
+}
+
+bool HeadAnswerShowsReturn(int status) {
+    return status >= 100 && status <= 499;
+}

@@ -143,6 +143,25 @@ TEST_F(RecoveryE2eTest, AConsoleThatNeverAnswersGetsTheHostsPageAfterTheDeadline
     EXPECT_TRUE(host->WaitForTrace("Console back at " + intranet->Url())) << host->Trace();
 }
 
+TEST_F(RecoveryE2eTest, AConsoleBackBehindItsProxyIsShownWithinAboutTwoSeconds) {
+    StartIntranet();
+    intranet->ServeStatus("/", 502, "<p>Bad Gateway</p>");
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    // Two failed retries in, the next one is 8 s away.
+    ASSERT_TRUE(Eventually([&] {
+        return host->Trace().find("HTTP 502）; retry in 8 s\n") != std::string::npos;
+    })) << host->Trace();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    const auto back = Clock::now();
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    const double seconds = std::chrono::duration<double>(Clock::now() - back).count();
+    std::printf("the console behind its proxy was shown %.2f s after its back end answered\n",
+                seconds);
+    EXPECT_LE(seconds, 5.0) << host->Trace();
+    EXPECT_TRUE(host->WaitForTrace("answers HEAD with 200; loading it again")) << host->Trace();
+}
+
 TEST_F(RecoveryE2eTest, ARedirectToASignInHostThatIsDownIsTheConsolesFailure) {
     StartIntranet();
     // The console sends the operator to a sign-in host of another origin, down.

@@ -205,4 +205,32 @@ TEST(ErrorPage, FillsEveryPlaceholderWithEscapedText) {
     for (const Case& c : cases) EXPECT_EQ(FillErrorPage(page, c.failure), c.expected) << c.name;
 }
 
+TEST(ReturnCheck, AFiveHundredIsWatchedWithHeadUnlessTheServerAskedForAWait) {
+    struct Case {
+        int status;
+        bool serverAskedToWait;
+        bool watched;
+    };
+    const Case cases[] = {
+        {502, false, true},  {503, false, true},  {500, false, true},
+        {599, false, true},  {503, true, false},  // it said when
+        {200, false, false},                      // an empty page answers HEAD as before
+        {204, false, false}, {404, false, false}, {0, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HeadCheckWatches(c.status, c.serverAskedToWait), c.watched)
+            << c.status << " " << c.serverAskedToWait;
+}
+
+TEST(ReturnCheck, AnyHeadAnswerBelowFiveHundredMeansTheConsoleIsBack) {
+    struct Case {
+        int status;
+        bool back;
+    };
+    const Case cases[] = {{200, true},  {204, true}, {302, true},  {401, true},
+                          {405, true},  {499, true}, {500, false}, {502, false},
+                          {503, false}, {0, false},  {99, false},  {600, false}};
+    for (const Case& c : cases) EXPECT_EQ(HeadAnswerShowsReturn(c.status), c.back) << c.status;
+}
+
 }  // namespace
