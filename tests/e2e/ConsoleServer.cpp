@@ -115,6 +115,11 @@ void ConsoleServer::StallAttachment(const std::string& path, const std::string& 
     m_attachments[path].stallGate = gate;
 }
 
+void ConsoleServer::RequireSignIn(const std::string& path, const std::string& base64Credentials) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_signIns[path] = base64Credentials;
+}
+
 void ConsoleServer::HoldUntil(const std::string& path, const std::string& gate) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_holds[path] = gate;
@@ -209,6 +214,13 @@ void ConsoleServer::Handle(int client) {
             if (!m_headers[path].empty()) extraHeaders = "\r\n" + m_headers[path];
             const auto given = m_statuses.find(path);
             if (given != m_statuses.end()) status = given->second;
+        }
+        const auto signIn = m_signIns.find(path);
+        if (signIn != m_signIns.end() && request.find("\r\nAuthorization: Basic " + signIn->second +
+                                                      "\r\n") == std::string::npos) {
+            status = 401;
+            body = "<p>sign in</p>";
+            extraHeaders = "\r\nWWW-Authenticate: Basic realm=\"console\"";
         }
         length = body.size();
         const auto attachment = m_attachments.find(path);

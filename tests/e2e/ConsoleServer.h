@@ -39,6 +39,9 @@ public:
     // Location is `header`).
     void ServeStatus(const std::string& path, int status, const std::string& html,
                      const std::string& header = "");
+    // Requests for `path` without the Basic credentials `base64Credentials`
+    // ("user:password" in base64) get a 401 that asks for them.
+    void RequireSignIn(const std::string& path, const std::string& base64Credentials);
     // Requests for `path` get no answer until the gate `gate` is released: a
     // console that accepts a request and does not answer.
     void HoldUntil(const std::string& path, const std::string& gate);
@@ -85,6 +88,7 @@ private:
     std::map<std::string, std::string> m_headers;
     std::map<std::string, int> m_statuses;
     std::map<std::string, std::string> m_holds;
+    std::map<std::string, std::string> m_signIns;
     struct Attachment {
         std::string fileName;
         bool cutShort = false;

@@ -282,14 +282,21 @@ TEST_F(RecoveryE2eTest, AConsoleWhoseImageFrameAndStreamsNeverAnswerStaysOnScree
 
 TEST_F(RecoveryE2eTest, TheSignInDialogStaysForAsLongAsTheOperatorTakes) {
     StartIntranet();
-    intranet->ServeStatus("/", 401, "<p>sign in</p>", "WWW-Authenticate: Basic realm=\"console\"");
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    intranet->RequireSignIn("/", "b3BlcmF0b3I6c2VjcmV0");  // operator:secret
     window = StartHost(kShortDeadline);
     ASSERT_NE(window, 0u) << host->Trace();
     ASSERT_TRUE(host->WaitForTrace("Console asks the operator to sign in")) << host->Trace();
     OutliveDeadlines(3);
     EXPECT_FALSE(HostsPageCame()) << host->Trace();
     EXPECT_NE(PagePixel(), kErrorPageBackground);
-    EXPECT_EQ(intranet->Requests(), std::vector<std::string>{"/"});
+    // The operator, slow but there, signs in.
+    ASSERT_EQ(system("xdotool type --delay 30 operator && xdotool key Tab && "
+                     "xdotool type --delay 30 secret && xdotool key Return"),
+              0);
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
+    EXPECT_FALSE(HostsPageCame()) << host->Trace();
 }
 
 TEST_F(RecoveryE2eTest, AnExportThatTakesLongerThanTheDeadlineBecomesADownloadAndThePageStays) {
