@@ -1,5 +1,6 @@
 #include "tests/e2e/E2eFixture.h"
 // Xlib after gtest.
+#include <X11/Xutil.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ using Clock = std::chrono::steady_clock;
 // The host's own page for a console it cannot reach.
 constexpr unsigned long kErrorPageBackground = 0x2d3540;
 constexpr unsigned long kConsoleBackground = 0x2060c0;
+// Its advice line, such as the server's request to wait.
+constexpr unsigned long kErrorPageAdvice = 0xf0d890;
 
 // The load deadline these tests give the host, so a console can outlive
 // several of them in a few seconds; the built-in one is a minute.
@@ -53,6 +56,20 @@ protected:
     }
     // A point inside the web view.
     unsigned long PagePixel() { return Pixel(window, 500, 400); }
+    // Whether any pixel of the window is `colour`, as the glyphs of a line in it.
+    bool ShowsColour(unsigned long colour) {
+        const WindowGeometry g = GetWindowGeometry(display, window);
+        XImage* image = XGetImage(display, DefaultRootWindow(display.get()), g.x, g.y,
+                                  static_cast<unsigned>(g.width), static_cast<unsigned>(g.height),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        bool found = false;
+        for (int y = 0; y < g.height && !found; ++y)
+            for (int x = 0; x < g.width && !found; ++x)
+                found = (XGetPixel(image, x, y) & 0xFFFFFF) == colour;
+        XDestroyImage(image);
+        return found;
+    }
     bool HostsPageCame() const {
         return host->Trace().find("Console unreachable") != std::string::npos;
     }
@@ -374,6 +391,7 @@ TEST_F(RecoveryE2eTest, ABusyServersRetryAfterIsHonouredOnTheHostsPage) {
     const auto shown = Clock::now();
     EXPECT_TRUE(host->WaitForTrace("Console asks for 6 s before a retry\n"));
     EXPECT_TRUE(Eventually([&] { return PagePixel() == kErrorPageBackground; }));
+    EXPECT_TRUE(Eventually([&] { return ShowsColour(kErrorPageAdvice); }));
     intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
     EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
     const double after = std::chrono::duration<double>(Clock::now() - shown).count();
