@@ -15,6 +15,12 @@ std::string Endpoint([[maybe_unused]] const char* variable, const char* builtIn)
 }  // namespace
 
 ServiceEndpoints BuiltInEndpoints() {
-    return {Endpoint("VARNHOLT_INTRANET_URL", VARNHOLT_INTRANET_URL),
-            Endpoint("VARNHOLT_PUBLIC_URL", VARNHOLT_PUBLIC_URL)};
+    ServiceEndpoints endpoints{Endpoint("VARNHOLT_INTRANET_URL", VARNHOLT_INTRANET_URL),
+                               Endpoint("VARNHOLT_PUBLIC_URL", VARNHOLT_PUBLIC_URL)};
+#ifdef VARNHOLT_TEST_ENDPOINTS
+    // Tests of a console that outlives the load deadline need not wait a minute each.
+    if (const char* seconds = getenv("VARNHOLT_LOAD_DEADLINE_SECONDS"))
+        endpoints.loadDeadlineSeconds = atoi(seconds);
+#endif
+    return endpoints;
 }

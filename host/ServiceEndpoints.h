@@ -14,4 +14,7 @@ struct ServiceEndpoints {
     // PEM certificates of an internal authority that the consoles' servers may
     // be signed by, besides those the system trusts; empty for none.
     std::string caFile = "";
+    // Seconds a console load the host starts may wait for its first response;
+    // 0 for the built-in deadline. Only test builds set it.
+    int loadDeadlineSeconds = 0;
 };

@@ -192,9 +192,8 @@ void CVarnholtDlg::OnEndpointChosen(bool intranet) {
     m_bIntranet = intranet;
     WebKitWebView* browser = m_client != nullptr ? m_client->GetBrowser() : nullptr;
     if (browser == nullptr) return;
-    const std::string& url = StartUrl(m_endpoints, m_bIntranet);
-    webkit_web_view_load_uri(browser, url.c_str());
-    m_keeper = std::make_unique<CConsoleKeeper>(browser, m_endpoints, url);
+    m_keeper =
+        std::make_unique<CConsoleKeeper>(browser, m_endpoints, StartUrl(m_endpoints, m_bIntranet));
 }
 
 Rect CVarnholtDlg::ClientRect() const {

@@ -46,6 +46,10 @@ ConsoleServer::ConsoleServer(int boundSocket)
 }
 
 void ConsoleServer::Listen() {
+    // Connections it accepts share the flag, so ComeBack can take the port
+    // while some of them are still open.
+    const int reuse = 1;
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (listen(m_listener, 16) != 0) throw std::runtime_error("console server cannot listen");
     m_thread = std::thread([this] { Run(); });
 }
@@ -64,10 +68,31 @@ bool ConsoleServer::Released(const std::string& gate) const {
     return m_released.count(gate) > 0;
 }
 
-ConsoleServer::~ConsoleServer() {
-    m_stop = true;
+void ConsoleServer::GoDown() {
+    m_listening = false;
     m_thread.join();
     close(m_listener);
+    m_listener = -1;
+}
+
+void ConsoleServer::ComeBack() {
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(m_port));
+    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address))
+        throw std::runtime_error("console server cannot take its port again");
+    m_listening = true;
+    Listen();
+}
+
+ConsoleServer::~ConsoleServer() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_listener >= 0) close(m_listener);
     // Connection threads are detached; they hold `this` until they finish.
     while (m_active > 0) usleep(10000);
 }
@@ -88,6 +113,11 @@ void ConsoleServer::ServeStatus(const std::string& path, int status, const std::
 void ConsoleServer::StallAttachment(const std::string& path, const std::string& gate) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_attachments[path].stallGate = gate;
+}
+
+void ConsoleServer::RequireSignIn(const std::string& path, const std::string& base64Credentials) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_signIns[path] = base64Credentials;
 }
 
 void ConsoleServer::HoldUntil(const std::string& path, const std::string& gate) {
@@ -113,7 +143,7 @@ bool ConsoleServer::WasRequested(const std::string& path) const {
 }
 
 void ConsoleServer::Run() {
-    while (!m_stop) {
+    while (!m_stop && m_listening) {
         pollfd listener{m_listener, POLLIN, 0};
         if (poll(&listener, 1, 50) <= 0) continue;
         const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -158,9 +188,11 @@ void ConsoleServer::Handle(int client) {
             gate = hold->second;
     }
     if (!gate.empty()) {
+        ++m_held;
         const auto deadline = std::chrono::steady_clock::now() + kGateDeadline;
         while (!m_stop && !Released(gate) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        --m_held;
     }
     std::string body;
     std::string extraHeaders;
@@ -182,6 +214,13 @@ void ConsoleServer::Handle(int client) {
             if (!m_headers[path].empty()) extraHeaders = "\r\n" + m_headers[path];
             const auto given = m_statuses.find(path);
             if (given != m_statuses.end()) status = given->second;
+        }
+        const auto signIn = m_signIns.find(path);
+        if (signIn != m_signIns.end() && request.find("\r\nAuthorization: Basic " + signIn->second +
+                                                      "\r\n") == std::string::npos) {
+            status = 401;
+            body = "<p>sign in</p>";
+            extraHeaders = "\r\nWWW-Authenticate: Basic realm=\"console\"";
         }
         length = body.size();
         const auto attachment = m_attachments.find(path);

@@ -39,6 +39,9 @@ public:
     // Location is `header`).
     void ServeStatus(const std::string& path, int status, const std::string& html,
                      const std::string& header = "");
+    // Requests for `path` without the Basic credentials `base64Credentials`
+    // ("user:password" in base64) get a 401 that asks for them.
+    void RequireSignIn(const std::string& path, const std::string& base64Credentials);
     // Requests for `path` get no answer until the gate `gate` is released: a
     // console that accepts a request and does not answer.
     void HoldUntil(const std::string& path, const std::string& gate);
@@ -59,6 +62,12 @@ public:
     bool WasRequested(const std::string& path) const;
     // Connections that ended without sending a request.
     int SilentConnections() const { return m_silent; }
+    // Requests waiting at a closed gate now.
+    int Held() const { return m_held; }
+    // Stops listening, so connections are refused, as a server that is down;
+    // ComeBack listens on the same port again.
+    void GoDown();
+    void ComeBack();
 
 private:
     void Listen();
@@ -70,6 +79,8 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_listening{true};
+    std::atomic<int> m_held{0};
     std::atomic<int> m_silent{0};
     std::atomic<int> m_active{0};
     mutable std::mutex m_mutex;
@@ -77,6 +88,7 @@ private:
     std::map<std::string, std::string> m_headers;
     std::map<std::string, int> m_statuses;
     std::map<std::string, std::string> m_holds;
+    std::map<std::string, std::string> m_signIns;
     struct Attachment {
         std::string fileName;
         bool cutShort = false;

@@ -1,5 +1,6 @@
 #include "tests/e2e/E2eFixture.h"
 // Xlib after gtest.
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -7,6 +8,10 @@
 #include <chrono>
 #include <cstdio>
 #include <set>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/UserFolders.h"
 
 #include "platform/TopLevelWindows.h"
 
@@ -17,6 +22,18 @@ using Clock = std::chrono::steady_clock;
 // The host's own page for a console it cannot reach.
 constexpr unsigned long kErrorPageBackground = 0x2d3540;
 constexpr unsigned long kConsoleBackground = 0x2060c0;
+// Its advice line, such as the server's request to wait.
+constexpr unsigned long kErrorPageAdvice = 0xf0d890;
+
+// The load deadline these tests give the host, so a console can outlive
+// several of them in a few seconds; the built-in one is a minute.
+constexpr int kDeadlineSeconds = 3;
+const std::vector<std::string> kShortDeadline = {"VARNHOLT_LOAD_DEADLINE_SECONDS=" +
+                                                 std::to_string(kDeadlineSeconds)};
+
+void OutliveDeadlines(int deadlines) {
+    std::this_thread::sleep_for(std::chrono::seconds(deadlines * kDeadlineSeconds));
+}
 
 class RecoveryE2eTest : public HostE2eTest {
 protected:
@@ -42,6 +59,23 @@ protected:
     }
     // A point inside the web view.
     unsigned long PagePixel() { return Pixel(window, 500, 400); }
+    // Whether any pixel of the window is `colour`, as the glyphs of a line in it.
+    bool ShowsColour(unsigned long colour) {
+        const WindowGeometry g = GetWindowGeometry(display, window);
+        XImage* image = XGetImage(display, DefaultRootWindow(display.get()), g.x, g.y,
+                                  static_cast<unsigned>(g.width), static_cast<unsigned>(g.height),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        bool found = false;
+        for (int y = 0; y < g.height && !found; ++y)
+            for (int x = 0; x < g.width && !found; ++x)
+                found = (XGetPixel(image, x, y) & 0xFFFFFF) == colour;
+        XDestroyImage(image);
+        return found;
+    }
+    bool HostsPageCame() const {
+        return host->Trace().find("Console unreachable") != std::string::npos;
+    }
 };
 
 TEST_F(RecoveryE2eTest, AKilledWebProcessIsReplacedAndTheConsoleReloadedWithItsBridge) {
@@ -117,10 +151,9 @@ TEST_F(RecoveryE2eTest, AConsoleThatNeverAnswersGetsTheHostsPageAfterTheDeadline
     intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
     intranet->HoldUntil("/", "answer");
     const auto started = Clock::now();
-    window = StartHost();
+    window = StartHost(kShortDeadline);
     ASSERT_NE(window, 0u) << host->Trace();
-    ASSERT_TRUE(
-        WaitUntil([&] { return host->Trace().find("秒内没有应答") != std::string::npos; }, 90000))
+    ASSERT_TRUE(host->WaitForTrace(std::to_string(kDeadlineSeconds) + " 秒内没有应答"))
         << host->Trace();
     std::printf("the host's page came %.1f s after the start\n",
                 std::chrono::duration<double>(Clock::now() - started).count());
@@ -128,6 +161,25 @@ TEST_F(RecoveryE2eTest, AConsoleThatNeverAnswersGetsTheHostsPageAfterTheDeadline
     intranet->Release("answer");
     EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; })) << host->Trace();
     EXPECT_TRUE(host->WaitForTrace("Console back at " + intranet->Url())) << host->Trace();
+}
+
+TEST_F(RecoveryE2eTest, AConsoleBackBehindItsProxyIsShownWithinAboutTwoSeconds) {
+    StartIntranet();
+    intranet->ServeStatus("/", 502, "<p>Bad Gateway</p>");
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    // Two failed retries in, the next one is 8 s away.
+    ASSERT_TRUE(Eventually([&] {
+        return host->Trace().find("HTTP 502）; retry in 8 s\n") != std::string::npos;
+    })) << host->Trace();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    const auto back = Clock::now();
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    const double seconds = std::chrono::duration<double>(Clock::now() - back).count();
+    std::printf("the console behind its proxy was shown %.2f s after its back end answered\n",
+                seconds);
+    EXPECT_LE(seconds, 5.0) << host->Trace();
+    EXPECT_TRUE(host->WaitForTrace("answers HEAD with 200; loading it again")) << host->Trace();
 }
 
 TEST_F(RecoveryE2eTest, ARedirectToASignInHostThatIsDownIsTheConsolesFailure) {
@@ -305,6 +357,169 @@ TEST_F(RecoveryE2eTest, AReplacementWebProcessKilledAtBirthStillGetsTheConsoleBa
     EXPECT_NE(WaitForHostWindow(display, kDeadlineMs), 0u);
     EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
     EXPECT_TRUE(host->Running());
+}
+
+TEST_F(RecoveryE2eTest, AConsoleWhoseImageFrameAndStreamsNeverAnswerStaysOnScreen) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0",
+                                    "fetch('/report?loaded');"
+                                    "var img = new Image(); img.src = '/stuck.png';"
+                                    "document.body.append(img);"
+                                    "var frame = document.createElement('iframe');"
+                                    "frame.src = '/stuck-frame'; document.body.append(frame);"
+                                    "new EventSource('/events'); fetch('/poll');"));
+    for (const char* path : {"/stuck.png", "/stuck-frame", "/events", "/poll"})
+        intranet->HoldUntil(path, "never");
+    window = StartHost(kShortDeadline);
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return Loads(*intranet) == 1 && intranet->Held() == 4; }))
+        << host->Trace();
+    OutliveDeadlines(3);
+    EXPECT_EQ(intranet->Held(), 4);
+    EXPECT_FALSE(HostsPageCame()) << host->Trace();
+    EXPECT_EQ(Loads(*intranet), 1);
+    EXPECT_EQ(PagePixel(), kConsoleBackground);
+    intranet->Release("never");
+}
+
+TEST_F(RecoveryE2eTest, TheSignInDialogStaysForAsLongAsTheOperatorTakes) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    intranet->RequireSignIn("/", "b3BlcmF0b3I6c2VjcmV0");  // operator:secret
+    window = StartHost(kShortDeadline);
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(host->WaitForTrace("Console asks the operator to sign in")) << host->Trace();
+    OutliveDeadlines(3);
+    EXPECT_FALSE(HostsPageCame()) << host->Trace();
+    EXPECT_NE(PagePixel(), kErrorPageBackground);
+    // The operator, slow but there, signs in.
+    ASSERT_EQ(system("xdotool type --delay 30 operator && xdotool key Tab && "
+                     "xdotool type --delay 30 secret && xdotool key Return"),
+              0);
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
+    EXPECT_FALSE(HostsPageCame()) << host->Trace();
+}
+
+TEST_F(RecoveryE2eTest, AnExportThatTakesLongerThanTheDeadlineBecomesADownloadAndThePageStays) {
+    StartIntranet();
+    const UserFolders folders = GiveUserFolders(*host);
+    const std::string orders = "id,item\n1,tea\n2,rice\n";
+    intranet->Serve(
+        "/", ColourPage("#2060c0", "fetch('/report?loaded');" + AfterGate("export",
+                                                                          "location.href = "
+                                                                          "'/export.csv';")));
+    intranet->ServeAttachment("/export.csv", "orders.csv", orders);
+    intranet->HoldUntil("/export.csv", "answer");
+    window = StartHost(kShortDeadline);
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; })) << host->Trace();
+    // The operator asks for the export; the server takes its time.
+    intranet->Release("export");
+    ASSERT_TRUE(Eventually([&] {
+        return intranet->WasRequested("/gate?export") && intranet->Held() == 1;
+    })) << host->Trace();
+    OutliveDeadlines(3);
+    intranet->Release("answer");
+    EXPECT_TRUE(Eventually([&] { return ReadFile(folders.downloads + "/orders.csv") == orders; }))
+        << host->Trace();
+    EXPECT_FALSE(HostsPageCame()) << host->Trace();
+    EXPECT_EQ(Loads(*intranet), 1);
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; })) << host->Trace();
+}
+
+TEST_F(RecoveryE2eTest, AConsoleWhoseFirstByteComesJustInsideTheDeadlineLoads) {
+    StartIntranet();
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    intranet->HoldUntil("/", "answer");
+    window = StartHost({"VARNHOLT_LOAD_DEADLINE_SECONDS=8"});
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return intranet->Held() == 1; })) << host->Trace();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    intranet->Release("answer");
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
+    EXPECT_FALSE(HostsPageCame()) << host->Trace();
+}
+
+TEST_F(RecoveryE2eTest, AnEmptyPageCountsAsUnreachableAndIsRetried) {
+    StartIntranet();
+    intranet->Serve("/", "");
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    EXPECT_TRUE(
+        host->WaitForTrace("Console unreachable at " + intranet->Url() + "/: 控制台页面为空"))
+        << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kErrorPageBackground; }));
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kConsoleBackground; }));
+}
+
+TEST_F(RecoveryE2eTest, ANoContentAnswerShowsTheConsolesAddressEveryTime) {
+    StartIntranet();
+    intranet->ServeStatus("/", 204, "");
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    const std::string shown = "Console unreachable at " + intranet->Url() + "/: ";
+    EXPECT_TRUE(Eventually([&] { return host->TraceCount(shown) >= 2; })) << host->Trace();
+    EXPECT_EQ(host->TraceCount("Console unreachable at about:blank"), 0) << host->Trace();
+    EXPECT_EQ(host->TraceCount("Console unreachable at :"), 0) << host->Trace();
+}
+
+TEST_F(RecoveryE2eTest, ABusyServersRetryAfterIsHonouredOnTheHostsPage) {
+    StartIntranet();
+    intranet->ServeStatus("/", 503, "<p>busy</p>", "Retry-After: 6");
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(host->WaitForTrace("HTTP 503）; retry in 6 s\n")) << host->Trace();
+    const auto shown = Clock::now();
+    EXPECT_TRUE(host->WaitForTrace("Console asks for 6 s before a retry\n"));
+    EXPECT_TRUE(Eventually([&] { return PagePixel() == kErrorPageBackground; }));
+    EXPECT_TRUE(Eventually([&] { return ShowsColour(kErrorPageAdvice); }));
+    intranet->Serve("/", ColourPage("#2060c0", "fetch('/report?loaded');"));
+    EXPECT_TRUE(Eventually([&] { return Loads(*intranet) == 1; })) << host->Trace();
+    const double after = std::chrono::duration<double>(Clock::now() - shown).count();
+    std::printf("the console was asked for again %.1f s after the 503\n", after);
+    // Not at the first back-off step of 2 s.
+    EXPECT_GE(after, 5.0) << host->Trace();
+    const std::vector<std::string> requests = intranet->Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "/"), 2);
+}
+
+TEST_F(RecoveryE2eTest, AConsoleThatFlapsIsBackWithinAboutTwoSecondsOfAnsweringEveryTime) {
+    StartIntranet();
+    // A console that reloads itself, so an outage shows as soon as it begins.
+    intranet->Serve("/", ColourPage("#2060c0",
+                                    "fetch('/report?loaded').then(function () {"
+                                    "  setTimeout(function () { location.reload(); }, 300); });"));
+    window = StartHost();
+    ASSERT_NE(window, 0u) << host->Trace();
+    ASSERT_TRUE(Eventually([&] { return Loads(*intranet) >= 1; })) << host->Trace();
+    std::vector<double> back;
+    for (int flap = 0; flap < 10; ++flap) {
+        const int outages = host->TraceCount("Console unreachable at " + intranet->Url());
+        intranet->GoDown();
+        ASSERT_TRUE(Eventually([&] {
+            return host->TraceCount("Console unreachable at " + intranet->Url()) > outages;
+        })) << host->Trace();
+        // Down a little longer each time: the return falls anywhere between two checks.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 + 170 * flap));
+        const int loads = Loads(*intranet);
+        intranet->ComeBack();
+        const auto up = Clock::now();
+        ASSERT_TRUE(Eventually([&] { return Loads(*intranet) > loads; })) << host->Trace();
+        back.push_back(std::chrono::duration<double>(Clock::now() - up).count());
+    }
+    std::vector<double> sorted = back;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = (sorted[4] + sorted[5]) / 2;
+    std::printf("reachable to console shown over %zu flaps: median %.2f s, worst %.2f s (",
+                back.size(), median, sorted.back());
+    for (const double seconds : back) std::printf(" %.2f", seconds);
+    std::printf(" )\n");
+    EXPECT_LE(median, 2.5);
+    EXPECT_LE(sorted.back(), 5.0);
 }
 
 }  // namespace
