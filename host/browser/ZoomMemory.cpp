@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/DebugTrace.h"
+#include "base/LibraryCompat.h"
 #include "base/TraceText.h"
 
 namespace {
@@ -74,7 +75,7 @@ void CZoomMemory::Save() const {
 }
 
 std::string ZoomLevelsFile() {
-    gchar* path = g_build_filename(g_get_user_state_dir(), "varnholt", "zoom-levels", nullptr);
+    gchar* path = g_build_filename(UserStateFolder(), "varnholt", "zoom-levels", nullptr);
     std::string file = path;
     g_free(path);
     return file;
