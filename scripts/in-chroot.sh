@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command as root inside a Debian chroot with /proc, /dev, /dev/shm and
 # a fresh /tmp mounted and the source tree bound at the same path. Everything
-# runs in a mount and PID namespace of its own: when the command ends, however
-# it ends, every process it left is killed and every mount is gone.
+# runs in a mount, PID and network namespace of its own: when the command
+# ends, however it ends, every process it left is killed and every mount is
+# gone; its X displays, sound servers and ports meet nothing of the host's
+# (a display's abstract socket is per network namespace, not per /tmp).
 # Usage: scripts/in-chroot.sh CHROOT COMMAND...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,22 +14,17 @@ shift
 [ -x "$chroot_dir/bin/sh" ] || { echo "in-chroot.sh: $chroot_dir is not a chroot" >&2; exit 1; }
 
 if [ "${VH_IN_CHROOT_NAMESPACE:-}" != 1 ]; then
-    exec env VH_IN_CHROOT_NAMESPACE=1 unshare --mount --pid --fork --kill-child \
+    exec env VH_IN_CHROOT_NAMESPACE=1 unshare --mount --pid --net --fork --kill-child \
         "$0" "$chroot_dir" "$@"
 fi
 
 mount --make-rprivate /
+ip link set lo up
 mount -t proc proc "$chroot_dir/proc"
 mount --rbind /dev "$chroot_dir/dev"
 mount -t tmpfs -o mode=1777 shm "$chroot_dir/dev/shm"
 mount -t tmpfs -o mode=1777 tmp "$chroot_dir/tmp"
 mkdir -p "$chroot_dir$root"
 mount --bind "$root" "$chroot_dir$root"
-# The build's folders outside the tree (a CI work folder) are bound too.
-for folder in ${VH_CHROOT_BIND:-}; do
-    mkdir -p "$folder" "$chroot_dir$folder"
-    mount --bind "$folder" "$chroot_dir$folder"
-done
-cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf" 2>/dev/null || true
 exec chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
     LANG=C.UTF-8 TERM="${TERM:-dumb}" "$@"

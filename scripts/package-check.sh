@@ -4,6 +4,7 @@
 # fresh home on the current display, against a console served on 127.0.0.1.
 #
 # Usage: scripts/package-check.sh [build folder]   (default: build-package-check)
+# VARNHOLT_WEBKIT_API=4.0 builds against the engine's older API.
 #
 # The endpoints are compiled in, so the build folder is configured with the
 # console server's port: the package made here is for this check only. Needs
@@ -12,6 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-package-check}")
+api=${VARNHOLT_WEBKIT_API:-4.1}
 started=$(date +%s)
 
 say() { printf 'package-check: %s\n' "$*"; }
@@ -109,7 +111,7 @@ requested() { grep -qxF "$1" "$work/requests" 2>/dev/null; }
 # --- Build -----------------------------------------------------------------
 say "building the package in $build"
 cmake -S "$root" -B "$build" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBUILD_TESTING=OFF -DVARNHOLT_INTRANET_URL="$url" -DVARNHOLT_PUBLIC_URL="$url/public" \
+    -DBUILD_TESTING=OFF -DVARNHOLT_WEBKIT_API="$api" -DVARNHOLT_INTRANET_URL="$url" -DVARNHOLT_PUBLIC_URL="$url/public" \
     >"$work/configure.log" || { cat "$work/configure.log"; fail "configure"; }
 cmake --build "$build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
 rm -f "$build"/varnholt_*.deb
@@ -123,7 +125,10 @@ version=$(sed -n 's/^project(Varnholt VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLi
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for package in libwebkit2gtk-4.1-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
+# The engine's library package: libwebkit2gtk-4.1-0, or libwebkit2gtk-4.0-37.
+engine_package=libwebkit2gtk-4.1-0
+[ "$api" = 4.0 ] && engine_package=libwebkit2gtk-4.0-37
+for package in "$engine_package" gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 for package in fonts-wqy-microhei bubblewrap xdg-dbus-proxy; do
