@@ -5,7 +5,7 @@
 # ends, however it ends, every process it left is killed and every mount is
 # gone; its X displays, sound servers and ports meet nothing of the host's
 # (a display's abstract socket is per network namespace, not per /tmp).
-# Usage: scripts/in-chroot.sh CHROOT COMMAND...
+# Usage: scripts/in-chroot.sh CHROOT COMMAND...   (run in the source tree)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 CHROOT COMMAND..." >&2; exit 2; }
@@ -27,4 +27,4 @@ mount -t tmpfs -o mode=1777 tmp "$chroot_dir/tmp"
 mkdir -p "$chroot_dir$root"
 mount --bind "$root" "$chroot_dir$root"
 exec chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-    LANG=C.UTF-8 TERM="${TERM:-dumb}" "$@"
+    LANG=C.UTF-8 TERM="${TERM:-dumb}" /bin/sh -c 'cd "$0" && exec "$@"' "$root" "$@"
