@@ -20,6 +20,8 @@ fi
 
 mount --make-rprivate /
 ip link set lo up
+# The chroot's root a mount point of its own, as the engine's sandbox needs.
+mount --bind "$chroot_dir" "$chroot_dir"
 mount -t proc proc "$chroot_dir/proc"
 mount --rbind /dev "$chroot_dir/dev"
 mount -t tmpfs -o mode=1777 shm "$chroot_dir/dev/shm"
