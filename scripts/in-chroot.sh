@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command as root inside a Debian chroot with /proc, /dev, /dev/shm and
-# a fresh /tmp mounted and the source tree bound at the same path. Everything
+# Runs a command as root inside a Debian chroot with /proc, /sys, /dev, /dev/shm
+# and a fresh /tmp mounted and the source tree bound at the same path. Everything
 # runs in a mount, PID and network namespace of its own: when the command
 # ends, however it ends, every process it left is killed and every mount is
 # gone; its X displays, sound servers and ports meet nothing of the host's
@@ -23,6 +23,8 @@ ip link set lo up
 # The chroot's root a mount point of its own, as the engine's sandbox needs.
 mount --bind "$chroot_dir" "$chroot_dir"
 mount -t proc proc "$chroot_dir/proc"
+# The engine's sandbox binds parts of /sys into each web process.
+mount -t sysfs sysfs "$chroot_dir/sys"
 mount --rbind /dev "$chroot_dir/dev"
 mount -t tmpfs -o mode=1777 shm "$chroot_dir/dev/shm"
 mount -t tmpfs -o mode=1777 tmp "$chroot_dir/tmp"
