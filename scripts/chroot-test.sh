@@ -32,8 +32,8 @@ packages=(
 
 [ "$(id -u)" -eq 0 ] || { say "needs root (it makes and enters a chroot)"; exit 1; }
 command -v mmdebstrap >/dev/null || { say "mmdebstrap is missing (scripts/install-deps.sh)"; exit 1; }
-mirror=${VARNHOLT_MIRROR:-$(grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list \
-    /etc/apt/sources.list.d 2>/dev/null | head -1 | tr -d ' ')}
+mirror=${VARNHOLT_MIRROR:-$( (grep -rhoE 'https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list \
+    /etc/apt/sources.list.d 2>/dev/null || true) | head -1 | tr -d ' ')}
 mirror=${mirror:-http://deb.debian.org/debian}
 store=${VARNHOLT_CHROOTS:-/var/cache/varnholt-chroots}
 chroot_dir=$store/$release
