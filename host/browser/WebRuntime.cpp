@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -36,6 +37,18 @@ std::string SoundServerFolder() {
         SoundServerSocketFolder(server != nullptr ? server : "");
     struct stat info {};
     if (!folder || stat(folder->c_str(), &info) != 0 || (info.st_mode & S_IWOTH) != 0) return "";
+    // Where the engine's own binding of the socket would then fail, every web
+    // process would die at start: the sound reaches the server it started
+    // with, not one restarted after.
+    const std::string socket = std::string(server).substr(std::strlen("unix:"));
+    const std::optional<std::string> fault = g_file_test(socket.c_str(), G_FILE_TEST_EXISTS)
+                                                 ? SocketInFolderBindFault(*folder, socket)
+                                                 : std::nullopt;
+    if (fault) {
+        DebugTrace("Sound server folder %s not in the sandbox: %s\n", TraceText(*folder).c_str(),
+                   TraceText(*fault).c_str());
+        return "";
+    }
     return *folder;
 }
 
