@@ -38,7 +38,7 @@ void CVarnholtApp::RunInstanceGuard() {
     // Paths are whatever the file system holds; traced escaped, one line each.
     const std::string ownText = TraceText(own), parentText = TraceText(parent);
     DebugTrace("Me:%s;Father:%s\n", ownText.c_str(), parentText.c_str());
-    m_application = gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS);
+    m_application = gtk_application_new(kApplicationId, G_APPLICATION_FLAGS_NONE);
     m_claim = std::make_unique<CHostClaim>(G_APPLICATION(m_application));
     if (!InstanceGuardPasses(own, parent, [this] { return m_claim->HeldByAnother(); })) {
         m_claim->HandOver();

@@ -5,7 +5,9 @@
 #include <locale.h>
 
 #include <filesystem>
+#include <unordered_map>
 
+#include "base/CatalogueFile.h"
 #include "base/CatalogueLanguage.h"
 
 namespace {
@@ -37,10 +39,23 @@ std::string& SessionLanguage() {
     return language;
 }
 
+std::string& BoundFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// Filled only where gettext will not read the chosen catalogue.
+std::unordered_map<std::string, std::string>& OwnTexts() {
+    static std::unordered_map<std::string, std::string> texts;
+    return texts;
+}
+
 }  // namespace
 
 const char* Tr(const char* text) {
-    return g_dgettext(kDomain, text);
+    if (OwnTexts().empty()) return g_dgettext(kDomain, text);
+    const auto found = OwnTexts().find(text);
+    return found != OwnTexts().end() ? found->second.c_str() : text;
 }
 
 std::string FillText(const std::string& pattern, const std::vector<std::string>& values) {
@@ -85,8 +100,20 @@ void BindMessageCatalogue(const std::string& exeDir) {
     }
     const std::string folder = CatalogueFolder(exeDir);
     if (folder.empty()) return;
+    BoundFolder() = folder;
     bindtextdomain(kDomain, folder.c_str());
     bind_textdomain_codeset(kDomain, "UTF-8");
+}
+
+std::string CatalogueGettextIgnores() {
+    if (SessionLanguage() == kWrittenLanguage || BoundFolder().empty()) return "";
+    // A catalogue in use answers the empty text with its header.
+    if (*dgettext(kDomain, "") != '\0') return "";
+    return BoundFolder() + "/" + SessionLanguage() + "/LC_MESSAGES/" + kDomain + ".mo";
+}
+
+void UseCatalogueFile(const std::string& bytes) {
+    OwnTexts() = ParseCatalogueFile(bytes);
 }
 
 std::string SessionLanguageTag() {

@@ -20,6 +20,14 @@ std::string FillText(const std::string& pattern, const std::vector<std::string>&
 // Call once at start, before any text is shown or printed.
 void BindMessageCatalogue(const std::string& exeDir);
 
+// The chosen language's catalogue file when gettext will not read it (glibc
+// 2.40 and later ignore the chosen language in the C.UTF-8 locale, the only
+// one many machines have); empty when it does.
+std::string CatalogueGettextIgnores();
+
+// The texts come from that file's bytes from then on.
+void UseCatalogueFile(const std::string& bytes);
+
 // The language of the host's texts as a language tag ("zh-CN", "en"), for the
 // engine's own texts and the pages; Chinese until BindMessageCatalogue chose.
 std::string SessionLanguageTag();

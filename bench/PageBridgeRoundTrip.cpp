@@ -345,7 +345,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     PrintSummary();
     return 0;
 }

@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libbenchmark-dev xvfb openbox xdotool x11-utils imagemagick weston sway
     pulseaudio pulseaudio-utils bubblewrap xdg-dbus-proxy dbus-daemon dbus-x11 at-spi2-core
     dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db procps
+    libwebkit2gtk-4.0-dev mmdebstrap
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 # fresh home on the current display, against a console served on 127.0.0.1.
 #
 # Usage: scripts/package-check.sh [build folder]   (default: build-package-check)
+# The package is built by scripts/package.sh (VARNHOLT_WEBKIT_API as there).
 #
 # The endpoints are compiled in, so the build folder is configured with the
 # console server's port: the package made here is for this check only. Needs
@@ -108,12 +109,9 @@ requested() { grep -qxF "$1" "$work/requests" 2>/dev/null; }
 
 # --- Build -----------------------------------------------------------------
 say "building the package in $build"
-cmake -S "$root" -B "$build" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DBUILD_TESTING=OFF -DVARNHOLT_INTRANET_URL="$url" -DVARNHOLT_PUBLIC_URL="$url/public" \
-    >"$work/configure.log" || { cat "$work/configure.log"; fail "configure"; }
-cmake --build "$build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; fail "build"; }
-rm -f "$build"/varnholt_*.deb
-(cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+"$root/scripts/package.sh" "$build" -DVARNHOLT_INTRANET_URL="$url" \
+    -DVARNHOLT_PUBLIC_URL="$url/public" >"$work/build.log" 2>&1 ||
+    { tail -50 "$work/build.log"; fail "building the package"; }
 deb=$(ls "$build"/varnholt_*.deb)
 say "built $(basename "$deb")"
 
@@ -123,7 +121,11 @@ version=$(sed -n 's/^project(Varnholt VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLi
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for package in libwebkit2gtk-4.1-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
+# The engine's library package: libwebkit2gtk-4.1-0, or libwebkit2gtk-4.0-37.
+api=$(sed -n 's/^VARNHOLT_WEBKIT_API:STRING=//p' "$build/CMakeCache.txt")
+engine_package=libwebkit2gtk-4.1-0
+[ "$api" = 4.0 ] && engine_package=libwebkit2gtk-4.0-37
+for package in "$engine_package" gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 for package in fonts-wqy-microhei bubblewrap xdg-dbus-proxy; do

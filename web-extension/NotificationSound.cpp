@@ -62,14 +62,36 @@ void TraceFailure(const std::string& path, GstMessage* message) {
     g_clear_error(&error);
 }
 
+bool MadeBy(GstElement* element, const char* factoryName) {
+    GstElementFactory* factory = element != nullptr ? gst_element_get_factory(element) : nullptr;
+    return factory != nullptr &&
+           std::strcmp(gst_plugin_feature_get_name(factory), factoryName) == 0;
+}
+
 // Without a usable device the default sink warns and swaps in a fake sink that
 // plays on in silence; nothing else tells that the sound is not heard.
 bool IsDefaultSinkFallback(GstMessage* message) {
-    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_WARNING || !GST_IS_ELEMENT(message->src))
-        return false;
-    GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(message->src));
-    return factory != nullptr &&
-           std::strcmp(gst_plugin_feature_get_name(factory), "autoaudiosink") == 0;
+    return GST_MESSAGE_TYPE(message) == GST_MESSAGE_WARNING && GST_IS_ELEMENT(message->src) &&
+           MadeBy(GST_ELEMENT(message->src), "autoaudiosink");
+}
+
+// GStreamer 1.18 (Debian 11) tries the default sink before it is in the
+// pipeline, so its warning goes nowhere; what it swapped in shows it instead.
+bool PlaysIntoTheDefaultSinksFake(GstElement* pipeline) {
+    bool fake = false;
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (!fake && gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        GstElement* element = GST_ELEMENT(g_value_get_object(&item));
+        GstObject* parent = gst_object_get_parent(GST_OBJECT(element));
+        fake = MadeBy(element, "fakesink") && parent != nullptr && GST_IS_ELEMENT(parent) &&
+               MadeBy(GST_ELEMENT(parent), "autoaudiosink");
+        if (parent != nullptr) gst_object_unref(parent);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return fake;
 }
 
 // Runs on the main context: errors and the end are posted from streaming
@@ -87,8 +109,11 @@ gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer pipeline) {
         case GST_MESSAGE_STATE_CHANGED: {
             GstState state = GST_STATE_VOID_PENDING;
             gst_message_parse_state_changed(message, nullptr, &state, nullptr);
-            if (GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline) && state == GST_STATE_PLAYING)
+            if (GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline) && state == GST_STATE_PLAYING) {
+                if (PlaysIntoTheDefaultSinksFake(GST_ELEMENT(pipeline)))
+                    TraceFailure(g_path, "no audio output could be opened");
                 TracePlaying(g_path);
+            }
             break;
         }
         case GST_MESSAGE_EOS:
@@ -153,7 +178,8 @@ GstElement* TakePreparedPipeline(const std::string& path) {
     if (!g_prepared.pipeline.valid()) return nullptr;
     // Waits while it is still being made: no slower than making another.
     GstElement* pipeline = g_prepared.pipeline.get();
-    if (pipeline != nullptr && (g_prepared.path != path || g_prepared.sinkFactory != g_sinkFactory)) {
+    if (pipeline != nullptr &&
+        (g_prepared.path != path || g_prepared.sinkFactory != g_sinkFactory)) {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
         pipeline = nullptr;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -42,6 +43,20 @@ std::string SoundServerFolderInSandbox() {
     if (folder->makeWhenMissing) mkdir(folder->path.c_str(), 0700);
     struct stat info {};
     if (stat(folder->path.c_str(), &info) != 0 || (info.st_mode & S_IWOTH) != 0) return "";
+    // Where the engine's own binding of the socket would then fail, every web
+    // process would die at start: the sound reaches the server it started
+    // with, not one restarted after.
+    const std::string socket =
+        server != nullptr && g_str_has_prefix(server, "unix:") ? server + std::strlen("unix:") : "";
+    const std::optional<std::string> fault =
+        !socket.empty() && g_file_test(socket.c_str(), G_FILE_TEST_EXISTS)
+            ? SocketInFolderBindFault(folder->path, socket)
+            : std::nullopt;
+    if (fault) {
+        DebugTrace("Sound server folder %s not in the sandbox: %s\n", TraceText(folder->path).c_str(),
+                   TraceText(*fault).c_str());
+        return "";
+    }
     return folder->path;
 }
 

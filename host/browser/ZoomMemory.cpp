@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/DebugTrace.h"
+#include "base/LibraryCompat.h"
 #include "base/Messages.h"
 #include "base/TraceText.h"
 #include "platform/RegularFile.h"
@@ -96,7 +97,7 @@ void CZoomMemory::Save() const {
 }
 
 std::string ZoomLevelsFile() {
-    gchar* path = g_build_filename(g_get_user_state_dir(), "varnholt", "zoom-levels", nullptr);
+    gchar* path = g_build_filename(UserStateFolder(), "varnholt", "zoom-levels", nullptr);
     std::string file = path;
     g_free(path);
     return file;

@@ -66,6 +66,11 @@ TEST_F(AlertSoundE2eTest, AfterTheSoundServerRestartsTheNextAlertIsHeard) {
                                                     kNewOrder + AfterGate("back", kNewOrder)))));
     intranet->Release("before");
     ASSERT_TRUE(Eventually([&] { return Streaming(); })) << host->Trace() << pulse->Log();
+    // Said at start where the sandbox cannot show the web processes a server
+    // restarted after them (bubblewrap 0.4): skipped, never passed, there.
+    const size_t outside = host->Trace().find("Sound server folder ");
+    if (outside != std::string::npos)
+        GTEST_SKIP() << host->Trace().substr(outside, host->Trace().find('\n', outside) - outside);
 
     pulse->Kill();
     intranet->Release("down");

@@ -2,6 +2,7 @@
 // Xlib after gtest.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/TopLevelWindows.h"

@@ -108,6 +108,11 @@ private:
     std::vector<std::unique_ptr<RankedOut>> m_rankedOut;
 };
 
+// GStreamer 1.18 (Debian 11) keeps the default sink's reason to itself: the
+// fallback is seen, not told. 1.22 and later name it.
+const char* const kDefaultSinkCause =
+    GST_CHECK_VERSION(1, 22, 0) ? "Connection refused" : "no audio output could be opened";
+
 struct Failure {
     const char* what;
     // Sets the scene and returns the sound's name.
@@ -202,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   SetNotificationSoundSink(nullptr);
                                   return kSound;
                               },
-                              "Connection refused"},
+                              kDefaultSinkCause},
                       Failure{"no_name", [](Scene&) -> const char* { return nullptr; },
                               "no file name"}),
     [](const auto& info) { return std::string(info.param.what); });
