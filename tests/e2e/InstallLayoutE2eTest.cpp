@@ -197,8 +197,9 @@ TEST_F(InstallLayoutE2eTest, TheUsersFoldersItMakesAreTheOnesTheReadmeAndTheManu
     ASSERT_NE(host->WaitForExit(), -1);
 
     // What the libraries the program uses keep for themselves.
-    const std::set<std::string> librariesOwn = {".flatpak", "dconf", "fontconfig", "gstreamer-1.0",
-                                                "mesa_shader_cache"};
+    // (`webkitgtk` is the engine's own, left empty.)
+    const std::set<std::string> librariesOwn = {
+        ".flatpak", "dconf", "fontconfig", "gstreamer-1.0", "mesa_shader_cache", "webkitgtk"};
     std::set<std::string> made;
     const std::pair<std::string, std::string> homes[] = {{"$XDG_CACHE_HOME/", userCache.path()},
                                                          {"$XDG_DATA_HOME/", data},
