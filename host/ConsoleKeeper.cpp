@@ -9,12 +9,12 @@
 #include "base/Messages.h"
 #include "base/TraceText.h"
 #include "host/StartupSteps.h"
+#include "host/browser/WebOrigin.h"
 #include "host/net/CaFileVerification.h"
 #include "host/recovery/CertificateTrouble.h"
 #include "host/recovery/ConsoleHealth.h"
 #include "host/recovery/ErrorPage.h"
 #include "host/recovery/LoadErrorText.h"
-#include "protocol/BridgeOrigins.h"
 #include "protocol/ProbeTarget.h"
 
 // Generated from host/resources.

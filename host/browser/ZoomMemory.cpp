@@ -6,6 +6,7 @@
 #include "base/DebugTrace.h"
 #include "base/Messages.h"
 #include "base/TraceText.h"
+#include "host/browser/WebOrigin.h"
 #include "platform/RegularFile.h"
 #include "protocol/BridgeOrigins.h"
 
@@ -18,22 +19,13 @@ constexpr size_t kMaxFileBytes = 64 * 1024;
 // without one of their own (about:blank, files, the engine's own).
 std::string OriginOf(WebKitWebView* view) {
     const char* uri = webkit_web_view_get_uri(view);
-    if (uri == nullptr) return {};
-    const char* scheme = g_uri_peek_scheme(uri);
-    if (scheme == nullptr || (g_strcmp0(scheme, "http") != 0 && g_strcmp0(scheme, "https") != 0))
-        return {};
-    WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
-    gchar* text = webkit_security_origin_to_string(origin);
-    std::string result = text != nullptr ? text : "";
-    g_free(text);
-    webkit_security_origin_unref(origin);
-    return result;
+    return uri != nullptr ? WebOrigin(uri).value_or(std::string()) : std::string();
 }
 
 }  // namespace
 
 CZoomMemory::CZoomMemory(std::string file, std::vector<std::string> consoleUrls)
-    : m_file(std::move(file)), m_consoleUrls(std::move(consoleUrls)) {
+    : m_file(std::move(file)), m_consoleOrigins(WebOrigins(consoleUrls)) {
     const RegularFileRead read = ReadRegularFile(m_file, kMaxFileBytes);
     if (read.fault == FileReadFault::NotFound) return;
     std::string reason = FileReadFaultText(read, kMaxFileBytes);
@@ -46,7 +38,7 @@ CZoomMemory::CZoomMemory(std::string file, std::vector<std::string> consoleUrls)
     }
     // Origins kept before they had to be the console's go at the next change.
     for (const auto& [origin, level] : ParseZoomLevels(read.contents))
-        if (IsConsoleOrigin(origin, m_consoleUrls)) m_levels.emplace(origin, level);
+        if (IsConsoleOrigin(origin, m_consoleOrigins)) m_levels.emplace(origin, level);
 }
 
 void CZoomMemory::Attach(WebKitWebView* view) {
@@ -78,7 +70,7 @@ void CZoomMemory::OnZoomChanged(WebKitWebView* view, GParamSpec*, gpointer self)
 
 std::string CZoomMemory::ConsoleOriginOf(WebKitWebView* view) const {
     const std::string origin = OriginOf(view);
-    return IsConsoleOrigin(origin, m_consoleUrls) ? origin : std::string();
+    return IsConsoleOrigin(origin, m_consoleOrigins) ? origin : std::string();
 }
 
 void CZoomMemory::Save() const {

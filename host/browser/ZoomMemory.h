@@ -36,7 +36,7 @@ private:
     std::string ConsoleOriginOf(WebKitWebView* view) const;
 
     const std::string m_file;
-    const std::vector<std::string> m_consoleUrls;
+    const std::vector<std::string> m_consoleOrigins;
     ZoomLevels m_levels;
 };
 
