@@ -5,8 +5,8 @@
 
 #include "host/ForeignCertificates.h"
 #include "host/NotificationOrigins.h"
-#include "host/browser/Downloads.h"
-#include "host/browser/NotificationPermissions.h"
+#include "host/downloads/Downloads.h"
+#include "host/notifications/NotificationPermissions.h"
 #include "protocol/HostWindowTitle.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/ServiceEndpoints.h"
-#include "host/browser/DesktopNotifications.h"
-#include "host/browser/ZoomMemory.h"
+#include "host/notifications/DesktopNotifications.h"
+#include "host/zoom/ZoomMemory.h"
 
 // What every view of the console gets, pop-ups included: desktop
 // notifications for the endpoints' pages only, the zoom memory, the trace of

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "host/FindBar.h"
-#include "host/browser/BrowserKeys.h"
+#include "host/find/FindBar.h"
+#include "host/keys/BrowserKeys.h"
 
 CWindowKeys::CWindowKeys(GtkWidget* window, GtkWidget* layout, WebKitWebView* browser,
                          CFindBar* findBar, std::function<void(const GdkEvent*)> popupMenu,
