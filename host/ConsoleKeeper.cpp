@@ -10,6 +10,7 @@
 #include "base/Messages.h"
 #include "base/TraceText.h"
 #include "host/StartupSteps.h"
+#include "host/browser/WebOrigin.h"
 #include "host/net/CaFileVerification.h"
 #include "host/net/HeadRequest.h"
 #include "host/recovery/CertificateTrouble.h"
@@ -17,7 +18,6 @@
 #include "host/recovery/ErrorPage.h"
 #include "host/recovery/LoadErrorText.h"
 #include "host/recovery/RetryAfter.h"
-#include "protocol/BridgeOrigins.h"
 #include "protocol/ProbeTarget.h"
 
 // Generated from host/resources.

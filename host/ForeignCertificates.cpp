@@ -6,17 +6,18 @@
 
 #include "base/DebugTrace.h"
 #include "base/TraceText.h"
+#include "host/browser/WebOrigin.h"
 #include "protocol/BridgeOrigins.h"
 #include "protocol/ProbeTarget.h"
 
 namespace {
 
 gboolean OnTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags errors,
-                     gpointer consoleUrls) {
+                     gpointer consoleOrigins) {
     const std::string failing = uri != nullptr ? uri : "";
     const std::optional<std::string> origin = WebOrigin(failing);
     if (origin &&
-        IsConsoleOrigin(*origin, *static_cast<const std::vector<std::string>*>(consoleUrls)))
+        IsConsoleOrigin(*origin, *static_cast<const std::vector<std::string>*>(consoleOrigins)))
         return FALSE;
     const std::optional<ProbeTarget> server = ProbeTargetOf(failing);
     DebugTrace("Certificate of %s not trusted: flags 0x%x; %s is not the console's\n",
@@ -26,14 +27,15 @@ gboolean OnTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertifica
     return FALSE;
 }
 
-void DeleteUrls(gpointer urls, GClosure*) {
-    delete static_cast<std::vector<std::string>*>(urls);
+void DeleteOrigins(gpointer origins, GClosure*) {
+    delete static_cast<std::vector<std::string>*>(origins);
 }
 
 }  // namespace
 
 void TraceForeignCertificateFailures(WebKitWebView* view, const ServiceEndpoints& endpoints) {
-    g_signal_connect_data(view, "load-failed-with-tls-errors", G_CALLBACK(&OnTlsErrors),
-                          new std::vector<std::string>{endpoints.intranetUrl, endpoints.publicUrl},
-                          &DeleteUrls, GConnectFlags(0));
+    g_signal_connect_data(
+        view, "load-failed-with-tls-errors", G_CALLBACK(&OnTlsErrors),
+        new std::vector<std::string>(WebOrigins({endpoints.intranetUrl, endpoints.publicUrl})),
+        &DeleteOrigins, GConnectFlags(0));
 }

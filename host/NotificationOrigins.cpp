@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "protocol/BridgeOrigins.h"
+#include "host/browser/WebOrigin.h"
 
 std::vector<std::string> NotificationOrigins(const ServiceEndpoints& endpoints) {
-    std::vector<std::string> origins;
-    for (const std::string* url : {&endpoints.intranetUrl, &endpoints.publicUrl}) {
-        const std::optional<std::string> origin = WebOrigin(*url);
-        if (origin && std::find(origins.begin(), origins.end(), *origin) == origins.end())
-            origins.push_back(*origin);
-    }
-    return origins;
+    return WebOrigins({endpoints.intranetUrl, endpoints.publicUrl});
 }
-
 bool MayShowNotifications(const std::string& pageUrl, const ServiceEndpoints& endpoints) {
     const std::optional<std::string> origin = WebOrigin(pageUrl);
     if (!origin) return false;

@@ -12,25 +12,27 @@
 #include "host/geometry/FrameGeometry.h"
 #include "host/geometry/SizeLimits.h"
 
-class CBridgeChannels;
+class CBridgeIntake;
 class CConsoleKeeper;
-class CDesktopNotifications;
-class CDownloadBar;
-class CDownloads;
 class CFindBar;
 class CFrameChrome;
+class CFramePointer;
+class CPageDownloads;
 class CSimpleClient;
+class CViewFeatures;
 class CWebRuntime;
+class CWindowKeys;
 class CWindowMenu;
-class CZoomMemory;
-struct ChannelTaken;
-struct CopyDataEnvelope;
+typedef struct _WebKitWebView WebKitWebView;
 
 // The host window: an undecorated top-level window whose outermost pixel ring is
 // the system border the host draws itself; inside it the client area holds the
-// caption strip and the web view. It coordinates its parts: the start-up steps
-// (StartupSteps), the frame chrome (FrameChrome, WindowCommands), the window
-// menu and About box, and the bridge command sink (BridgeCommandSink).
+// caption strip and the web view. It composes its parts, each of which wires
+// itself: the start-up steps (StartupSteps), the frame chrome (FrameChrome,
+// WindowCommands), the window menu and About box, the bridge intake
+// (BridgeIntake), the window's keys (WindowKeys), the downloads
+// (PageDownloads), the find bar (FindBar) and what every view gets
+// (ViewFeatures).
 class CVarnholtDlg {
 public:
     // `screenWidth` and `screenHeight`: the primary screen, where the window is
@@ -77,18 +79,13 @@ private:
     // `x`, `y`: pointer position on the screen for moves and resizes.
     void OnSysCommand(unsigned nID, int x, int y);
     void OnDestroy();
-    bool OnCopyData(const CopyDataEnvelope& envelope);
-    // Whether the main window takes bridge messages now: while it is shown
-    // (minimised counts) and no modal box of the host disables it.
-    ChannelTaken TakeBridgeMessage() const;
-    // A new order sounded: a window the operator is not looking at asks for attention.
-    void OnNewOrder();
+    // 0 the login look of the caption strip, 1 the working one.
+    void SetCaptionLook(int look);
     // The window menu, for a click on the strip or for Alt+Space.
     void PopupMenu(const GdkEvent* trigger);
-    int OnNcHitTest(int x, int y) const;
-    void OnNcLButtonDown(int hit, int x, int y);
-    void OnLButtonDown(int x, int y);
 
+    // The console's view, once it exists.
+    WebKitWebView* Browser() const;
     // Client rectangle, origin (0, 0), inside the system border.
     Rect ClientRect() const;
     // The web view's place in the window.
@@ -100,11 +97,7 @@ private:
 
     static gboolean OnDrawSignal(GtkWidget*, cairo_t* cr, gpointer self);
     static gboolean OnConfigureSignal(GtkWidget*, GdkEventConfigure*, gpointer self);
-    static gboolean OnButtonPressSignal(GtkWidget*, GdkEventButton* event, gpointer self);
-    static gboolean OnMotionSignal(GtkWidget*, GdkEventMotion* event, gpointer self);
-    static gboolean OnKeyPressSignal(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean OnWindowStateSignal(GtkWidget*, GdkEventWindowState* event, gpointer self);
-    static gboolean OnFocusInSignal(GtkWidget*, GdkEventFocus*, gpointer self);
     static void OnDestroySignal(GtkWidget*, gpointer self);
 
     const ServiceEndpoints m_endpoints;
@@ -114,18 +107,14 @@ private:
     GtkWidget* m_window = nullptr;
     GtkWidget* m_layout = nullptr;  // fills the window; places the web view
     std::unique_ptr<CFrameChrome> m_chrome;
+    std::unique_ptr<CFramePointer> m_pointer;
     std::unique_ptr<CWebRuntime> m_runtime;
     std::unique_ptr<CConsoleKeeper> m_keeper;
-    std::unique_ptr<CDownloadBar> m_downloadBar;
-    std::unique_ptr<CDownloads> m_downloads;  // reports to the bar
+    std::unique_ptr<CPageDownloads> m_downloads;
     std::unique_ptr<CFindBar> m_findBar;
-    // The last key the page itself was given: the engine hands a key the page
-    // lets pass back to the window.
-    guint32 m_pageKeyTime = 0;
-    guint m_pageKey = 0;
-    std::unique_ptr<CDesktopNotifications> m_notifications;
-    std::unique_ptr<CZoomMemory> m_zoom;  // of every view
-    std::unique_ptr<CBridgeChannels> m_channels;
+    std::unique_ptr<CWindowKeys> m_keys;
+    std::unique_ptr<CViewFeatures> m_viewFeatures;
+    std::unique_ptr<CBridgeIntake> m_intake;
     // Marks the main window, which the instance guard brings forward.
     std::string m_strHostMark;
     // False while the About box runs modally.

@@ -1,8 +1,12 @@
 #include "host/WindowCommands.h"
 
+#include <gdk/gdkwayland.h>
+#include <gdk/gdkx.h>
+
 #include <optional>
 
 #include "host/geometry/SystemCommands.h"
+#include "platform/HostMark.h"
 
 namespace {
 
@@ -45,4 +49,24 @@ void CarryOutWindowCommand(GtkWindow* window, unsigned command, int x, int y,
             break;
         default: break;
     }
+}
+
+void PresentWindow(GtkWindow* window) {
+    gtk_window_deiconify(window);
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    // X11 window managers refuse focus to a request without a recent time.
+    if (gdkWindow != nullptr && GDK_IS_X11_WINDOW(gdkWindow))
+        gtk_window_present_with_time(window, gdk_x11_get_server_time(gdkWindow));
+    else
+        gtk_window_present(window);
+}
+
+void AnnounceHostWindow(GtkWidget* window, const std::string& mark) {
+    GdkWindow* gdkWindow = gtk_widget_get_window(window);
+    if (GDK_IS_X11_WINDOW(gdkWindow))
+        SetHostMark(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), mark);
+    // Undecorated, the window would ask a Wayland compositor to decorate it
+    // (sway and KWin draw their title bar above the caption strip): it says
+    // it decorates itself, before it is first shown.
+    if (GDK_IS_WAYLAND_WINDOW(gdkWindow)) gdk_wayland_window_announce_csd(gdkWindow);
 }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "host/browser/BrowserKeys.h"
+#include "host/keys/BrowserKeys.h"
 
 // The window menu (right-click on the caption strip, Alt+Space): Restore,
 // Minimise, Maximise, Close; then the page's Back, Forward, Reload and zoom

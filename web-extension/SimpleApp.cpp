@@ -45,8 +45,8 @@ void HandOverChannel(WebKitWebExtension* extension, int hostEnd) {
 }  // namespace
 
 CSimpleApp::CSimpleApp(WebKitWebExtension* extension, const std::string& resourceFolder,
-                       const std::vector<std::string>& endpointUrls)
-    : m_endpointUrls(endpointUrls),
+                       const std::vector<std::string>& consoleOrigins)
+    : m_consoleOrigins(consoleOrigins),
       m_link([extension](int hostEnd) { HandOverChannel(extension, hostEnd); },
              [extension] {
                  webkit_web_extension_send_message_to_context(
@@ -74,7 +74,7 @@ void CSimpleApp::BindFrame(WebKitScriptWorld* world, WebKitFrame* frame) {
     // The bridge can end the host, so only documents of the console's own
     // origin get it, never a third-party frame, pop-up or sandboxed document.
     const std::string origin = DocumentOrigin(frame);
-    if (!IsConsoleOrigin(origin, m_endpointUrls)) return;
+    if (!IsConsoleOrigin(origin, m_consoleOrigins)) return;
     LockDocumentDomain(frame, world, origin);
     const CHandlerRegistry::Id id = m_handlers.Add(std::make_unique<CSimpleV8Handler>(m_link));
     g_object_set_qdata_full(G_OBJECT(frame), FrameBindingQuark(), new FrameBinding{&m_handlers, id},
@@ -83,17 +83,18 @@ void CSimpleApp::BindFrame(WebKitScriptWorld* world, WebKitFrame* frame) {
 }
 
 // Called once by the engine when it loads the module into a web process, with
-// the data the host passed: its resource folder and the two endpoint URLs.
+// the data the host passed: its resource folder and the two endpoints'
+// origins (empty for an endpoint without one).
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(
     WebKitWebExtension* extension, const GVariant* userData) {
     const char* resourceFolder = "";
-    const char* intranetUrl = "";
-    const char* publicUrl = "";
+    const char* intranetOrigin = "";
+    const char* publicOrigin = "";
     GVariant* data = const_cast<GVariant*>(userData);
     if (data != nullptr && g_variant_is_of_type(data, G_VARIANT_TYPE("(sss)")))
-        g_variant_get(data, "(&s&s&s)", &resourceFolder, &intranetUrl, &publicUrl);
+        g_variant_get(data, "(&s&s&s)", &resourceFolder, &intranetOrigin, &publicOrigin);
     // Never destroyed: frames, and with them handlers, live until the process
     // ends, and tearing down the sound player during exit gains nothing.
-    auto* app = new CSimpleApp(extension, resourceFolder, {intranetUrl, publicUrl});
+    auto* app = new CSimpleApp(extension, resourceFolder, {intranetOrigin, publicOrigin});
     app->Attach();
 }

@@ -15,7 +15,7 @@ public:
     // `resourceFolder` is the host's resource folder, which holds the sounds.
     // `extension` carries the bridge channel and announcements to the host.
     CSimpleApp(WebKitWebExtension* extension, const std::string& resourceFolder,
-               const std::vector<std::string>& endpointUrls);
+               const std::vector<std::string>& consoleOrigins);
     CSimpleApp(const CSimpleApp&) = delete;
     CSimpleApp& operator=(const CSimpleApp&) = delete;
 
@@ -27,7 +27,7 @@ private:
                                       WebKitFrame* frame, gpointer self);
     void BindFrame(WebKitScriptWorld* world, WebKitFrame* frame);
 
-    std::vector<std::string> m_endpointUrls;
+    std::vector<std::string> m_consoleOrigins;
     ChannelHostLink m_link;
     CHandlerRegistry m_handlers;
 };

@@ -4,10 +4,10 @@
 
 #include "base/DebugTrace.h"
 #include "base/TraceText.h"
-#include "host/browser/BrowserKeys.h"
-#include "host/browser/PagePrinter.h"
 #include "host/browser/PopupGeometry.h"
 #include "host/browser/ScriptDialogs.h"
+#include "host/keys/BrowserKeys.h"
+#include "host/printing/PagePrinter.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "host/browser/SandboxProbe.h"
 #include "host/browser/SimpleClient.h"
 #include "host/browser/SoundServerFolder.h"
+#include "host/browser/WebOrigin.h"
 #include "host/browser/WebProcessWarmUp.h"
 #include "platform/Supervision.h"
 #include "protocol/HostMessages.h"
@@ -114,9 +115,13 @@ CWebRuntime::CWebRuntime(const std::string& extensionFolder, const std::string& 
     SandboxWebProcesses(m_context, extensionFolder, resourceFolder);
     // The web process loads every library in this folder, so it holds only ours.
     webkit_web_context_set_web_extensions_directory(m_context, extensionFolder.c_str());
+    // The web process compares its documents' self.origin with the endpoints'
+    // origins as this engine computes them, so it reads no URL itself.
+    const std::string intranetOrigin = WebOrigin(intranetUrl).value_or(std::string());
+    const std::string publicOrigin = WebOrigin(publicUrl).value_or(std::string());
     webkit_web_context_set_web_extensions_initialization_user_data(
-        m_context,
-        g_variant_new("(sss)", resourceFolder.c_str(), intranetUrl.c_str(), publicUrl.c_str()));
+        m_context, g_variant_new("(sss)", resourceFolder.c_str(), intranetOrigin.c_str(),
+                                 publicOrigin.c_str()));
     g_signal_connect(m_context, "user-message-received", G_CALLBACK(&CWebRuntime::OnUserMessage),
                      this);
     // The pages (navigator.language, Accept-Language) and the engine's own

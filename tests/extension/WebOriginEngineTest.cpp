@@ -1,5 +1,5 @@
-// The origin rule against the web engine's own: for every endpoint spelling
-// below, the rule must name the origin the engine gives the loaded document,
+// The host's origin of an endpoint against the web engine's own: for every spelling
+// below, the host must name the origin the engine gives the loaded document,
 // or nothing when the engine has no http(s) origin for it.
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/BridgeOrigins.h"
+#include "host/browser/WebOrigin.h"
 
 namespace {
 

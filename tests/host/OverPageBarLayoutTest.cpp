@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/Messages.h"
-#include "host/DownloadBar.h"
-#include "host/FindBar.h"
-#include "host/browser/Downloads.h"
+#include "host/downloads/DownloadBar.h"
+#include "host/downloads/Downloads.h"
+#include "host/find/FindBar.h"
 
 // The bars the host lays over the page, in the session's language and at the
 // display's scale (ctest runs this in Chinese and English, at GDK_SCALE 1 and
