@@ -161,6 +161,28 @@ void StopHost(Display* display, HostProcess& host) {
     WaitUntil([&] { return std::none_of(web.begin(), web.end(), ProcessAlive); }, kDeadlineMs);
 }
 
+// Starts `host` on `console`'s page, lets the page go once the window shows
+// (the host takes no call before) and stops the host once the page reported;
+// `hostPid` gets the host process. Nothing, and `error` says why, when the
+// window or the report never came.
+std::optional<PageFigures> RunConsolePage(Display* display, TimingPageServer& console,
+                                          HostProcess& host, pid_t& hostPid, std::string& error) {
+    RefusingPort down;
+    host.Start({"VARNHOLT_INTRANET_URL=" + console.Url(),
+                "VARNHOLT_PUBLIC_URL=" + LoopbackUrl(down.port())});
+    if (WaitForHostWindow(display, kDeadlineMs) == 0) {
+        StopHost(display, host);
+        error = "host window not shown: " + TraceTail(host);
+        return std::nullopt;
+    }
+    hostPid = host.HostPid();
+    console.Release();
+    const std::optional<PageFigures> figures = WaitForReport(console);
+    StopHost(display, host);
+    if (!figures) error = "the page did not report: " + TraceTail(host);
+    return figures;
+}
+
 // The product: the real host's console page calls b2c, which goes from the web
 // extension over its web process's private channel to the host's main loop and
 // back.
@@ -170,22 +192,13 @@ void ProductRoundTrip(benchmark::State& state, int crowdSize) {
     for (auto _ : state) {
         DesktopCrowd crowd(crowdSize);
         TimingPageServer console(page);
-        RefusingPort down;
         HostProcess host(VARNHOLT_E2E_EXE);
-        host.Start({"VARNHOLT_INTRANET_URL=" + console.Url(),
-                    "VARNHOLT_PUBLIC_URL=" + LoopbackUrl(down.port())});
-        // The host takes no call before its window is shown.
-        if (WaitForHostWindow(display, kDeadlineMs) == 0) {
-            StopHost(display, host);
-            state.SkipWithError(("host window not shown: " + TraceTail(host)).c_str());
-            break;
-        }
-        const pid_t hostPid = host.HostPid();
-        console.Release();
-        const std::optional<PageFigures> figures = WaitForReport(console);
-        StopHost(display, host);
+        pid_t hostPid = 0;
+        std::string error;
+        const std::optional<PageFigures> figures =
+            RunConsolePage(display, console, host, hostPid, error);
         if (!figures) {
-            state.SkipWithError(("the page did not report: " + TraceTail(host)).c_str());
+            state.SkipWithError(error.c_str());
             break;
         }
         if (const auto reason = Unusable(*figures)) {
@@ -236,20 +249,13 @@ void FirstAlert(benchmark::State& state) {
         "</script></body></html>";
     for (auto _ : state) {
         TimingPageServer console(page);
-        RefusingPort down;
         HostProcess host(VARNHOLT_E2E_EXE);
-        host.Start({"VARNHOLT_INTRANET_URL=" + console.Url(),
-                    "VARNHOLT_PUBLIC_URL=" + LoopbackUrl(down.port())});
-        if (WaitForHostWindow(display, kDeadlineMs) == 0) {
-            StopHost(display, host);
-            state.SkipWithError(("host window not shown: " + TraceTail(host)).c_str());
-            break;
-        }
-        console.Release();
-        const std::optional<PageFigures> figures = WaitForReport(console);
-        StopHost(display, host);
+        pid_t hostPid = 0;
+        std::string error;
+        const std::optional<PageFigures> figures =
+            RunConsolePage(display, console, host, hostPid, error);
         if (!figures) {
-            state.SkipWithError(("the page did not report: " + TraceTail(host)).c_str());
+            state.SkipWithError(error.c_str());
             break;
         }
         state.SetIterationTime((*figures)["first"] / 1e3);
