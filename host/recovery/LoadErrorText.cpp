@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include "base/Messages.h"
+#include "host/recovery/SoupTransportErrors.h"
 
 namespace {
 
@@ -28,6 +29,18 @@ const char* IoErrorText(int code) {
     return nullptr;
 }
 
+const char* SoupTransportText(int code) {
+    switch (code) {
+        case kSoupCantResolve: return Tr("找不到服务器（域名解析失败）");
+        case kSoupCantResolveProxy:
+        case kSoupCantConnectProxy: return Tr("代理服务器拒绝或无法转发请求");
+        case kSoupCantConnect: return Tr("无法连接到服务器");
+        case kSoupTlsFailed: return Tr("无法建立安全连接");
+        case kSoupIoError: return Tr("连接意外中断");
+    }
+    return nullptr;
+}
+
 // The engine's download errors (WebKitDownloadError).
 constexpr const char* kEngineDownloadDomain = "WebKitDownloadError";
 constexpr int kEngineDownloadNetwork = 499;
@@ -39,6 +52,7 @@ const char* KnownErrorText(const std::string& domain, int code) {
     if (domain == "g-io-error-quark") known = IoErrorText(code);
     if (domain == "g-resolver-error-quark") known = Tr("找不到服务器（域名解析失败）");
     if (domain == "g-tls-error-quark") known = Tr("无法建立安全连接");
+    if (domain == kSoupTransportDomain) known = SoupTransportText(code);
     if (domain == kEngineNetworkDomain) {
         if (code == kEngineTransport) known = Tr("网络传输出错");
         if (code == kEngineUnknownProtocol) known = Tr("不支持此地址的协议");

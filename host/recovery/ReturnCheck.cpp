@@ -2,8 +2,11 @@
 
 #include <gio/gio.h>
 
+#include "host/recovery/SoupTransportErrors.h"
+
 bool ConnectCheckFindsReturn(const std::string& domain, int code) {
     if (domain == "g-resolver-error-quark") return true;
+    if (domain == kSoupTransportDomain) return code == kSoupCantResolve || code == kSoupCantConnect;
     if (domain != "g-io-error-quark") return false;
     switch (code) {
         case G_IO_ERROR_CONNECTION_REFUSED:

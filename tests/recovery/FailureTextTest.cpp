@@ -18,6 +18,9 @@ TEST(LoadErrorText, KnownCausesInTheOperatorsWordsOthersKeepTheEnginesMessage) {
         {"g-io-error-quark", G_IO_ERROR_TIMED_OUT, "连接超时"},
         {"g-resolver-error-quark", 0, "找不到服务器（域名解析失败）"},
         {"WebKitNetworkError", 300, "网络传输出错"},
+        // The engine's libsoup 2 build.
+        {"soup-http-error-quark", 4, "无法连接到服务器"},
+        {"soup-http-error-quark", 2, "找不到服务器（域名解析失败）"},
         {"g-io-error-quark", G_IO_ERROR_PERMISSION_DENIED, "网络错误（Engine says no）"},
         {"soup-session-error-quark", 7, "网络错误（Engine says no）"},
     };

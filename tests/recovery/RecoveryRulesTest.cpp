@@ -153,6 +153,11 @@ TEST(ReturnCheck, OnlyAConsoleThatTookNoConnectionIsWatchedByConnecting) {
         {"g-io-error-quark", G_IO_ERROR_HOST_NOT_FOUND, true},
         {"g-io-error-quark", G_IO_ERROR_TIMED_OUT, true},
         {"g-resolver-error-quark", 0, true},
+        // The same from the engine's libsoup 2 build.
+        {"soup-http-error-quark", 2, true},
+        {"soup-http-error-quark", 4, true},
+        {"soup-http-error-quark", 5, false},  // the proxy, not the console
+        {"soup-http-error-quark", 7, false},
         // Connected, then failed: a connect says nothing new.
         {"g-io-error-quark", G_IO_ERROR_CONNECTION_CLOSED, false},
         {"g-tls-error-quark", 0, false},
