@@ -20,15 +20,12 @@
 #include "base/Messages.h"
 #include "base/TraceText.h"
 #include "platform/HomeFolder.h"
+#include "platform/MessageCatalogue.h"
 #include "platform/ProcessInfo.h"
-#include "platform/RegularFile.h"
 #include "platform/StandardStreams.h"
 #include "platform/Supervision.h"
 
 namespace {
-
-// The catalogues are a few kilobytes.
-constexpr size_t kMaxCatalogueBytes = 1 << 20;
 
 // Status 1 when an answer could not be written (a closed pipe, a full disk),
 // so a script asking for the version sees that it got none.
@@ -76,10 +73,7 @@ int main(int argc, char** argv) {
     EnsureStandardDescriptors();
     // Before any text is printed; the toolkit must not take the locale back
     // from the language the catalogue was chosen for.
-    BindMessageCatalogue(ExecutableFolder());
-    const std::string catalogue = CatalogueGettextIgnores();
-    if (!catalogue.empty())
-        UseCatalogueFile(ReadRegularFile(catalogue, kMaxCatalogueBytes).contents);
+    LoadMessageCatalogue(ExecutableFolder());
     gtk_disable_setlocale();
     // Answered before the guard, the display or any trace: `--version` must
     // work on a machine with no display and beside a running console.

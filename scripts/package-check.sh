@@ -254,7 +254,9 @@ for base in .cache:XDG_CACHE_HOME .local/share:XDG_DATA_HOME .local/state:XDG_ST
     for entry in "$folder"/* "$folder"/.[!.]*; do
         [ -e "$entry" ] || continue
         name=$(basename "$entry")
-        case $name in .flatpak | dconf | fontconfig | gstreamer-1.0 | mesa_shader_cache) continue ;; esac
+        case $name in
+            .flatpak | dconf | fontconfig | gstreamer-1.0 | mesa_shader_cache | mesa_shader_cache_db | webkitgtk) continue ;;
+        esac
         # The program's own folder by its parts, the engine's as one.
         parts=("$entry")
         [ "$name" = varnholt ] && parts=("$entry"/*)

@@ -197,9 +197,12 @@ TEST_F(InstallLayoutE2eTest, TheUsersFoldersItMakesAreTheOnesTheReadmeAndTheManu
     ASSERT_NE(host->WaitForExit(), -1);
 
     // What the libraries the program uses keep for themselves.
-    // (`webkitgtk` is the engine's own, left empty.)
-    const std::set<std::string> librariesOwn = {
-        ".flatpak", "dconf", "fontconfig", "gstreamer-1.0", "mesa_shader_cache", "webkitgtk"};
+    // (`webkitgtk` is the engine's own, left empty; newer Mesa keeps its
+    // shader cache in `mesa_shader_cache_db`.)
+    const std::set<std::string> librariesOwn = {".flatpak",          "dconf",
+                                                "fontconfig",        "gstreamer-1.0",
+                                                "mesa_shader_cache", "mesa_shader_cache_db",
+                                                "webkitgtk"};
     std::set<std::string> made;
     const std::pair<std::string, std::string> homes[] = {{"$XDG_CACHE_HOME/", userCache.path()},
                                                          {"$XDG_DATA_HOME/", data},

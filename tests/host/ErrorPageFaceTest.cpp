@@ -8,6 +8,7 @@
 
 #include "base/Messages.h"
 #include "host/recovery/ErrorPage.h"
+#include "platform/MessageCatalogue.h"
 
 // The host's own page in the session's language (ctest runs this in Chinese
 // and in English), as the engine lays it out: Chinese in a Chinese face,
@@ -23,7 +24,7 @@ std::string PageTemplate() {
 }
 
 TEST(ErrorPageFace, TheSessionsLanguageChoosesTheFace) {
-    BindMessageCatalogue(VH_BUILD_DIR);
+    LoadMessageCatalogue(VH_BUILD_DIR);
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     const bool english = g_str_has_prefix(g_getenv("LANGUAGE"), "en");
 

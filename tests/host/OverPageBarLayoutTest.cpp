@@ -12,6 +12,7 @@
 #include "host/downloads/DownloadBar.h"
 #include "host/downloads/Downloads.h"
 #include "host/find/FindBar.h"
+#include "platform/MessageCatalogue.h"
 
 // The bars the host lays over the page, in the session's language and at the
 // display's scale (ctest runs this in Chinese and English, at GDK_SCALE 1 and
@@ -136,7 +137,7 @@ protected:
     WebKitWebView* view = nullptr;
 
     static void SetUpTestSuite() {
-        BindMessageCatalogue(VH_BUILD_DIR);
+        LoadMessageCatalogue(VH_BUILD_DIR);
         ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     }
     void SetUp() override {
