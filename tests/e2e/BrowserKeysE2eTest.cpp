@@ -38,6 +38,21 @@ bool ReportedWidth(const ConsoleServer& server, size_t from, const std::string& 
     return false;
 }
 
+// A page of another origin that reports its width as it starts and resizes.
+void ServeOtherOrigin(ConsoleServer& other) {
+    other.Serve("/", ColourPage("#20c060",
+                                "fetch('/report?other=' + innerWidth);"
+                                "addEventListener('resize', function () {"
+                                "  fetch('/report?other=' + innerWidth); });"));
+}
+
+// Page script: the key "o" leads to `other`'s page.
+std::string LeaveForOnO(const ConsoleServer& other) {
+    return "addEventListener('keydown', function (e) {"
+           "  if (e.key === 'o') location.href = '" +
+           other.Url() + "/'; });";
+}
+
 bool SendKeys(const std::string& keys) {
     return system(("xdotool key --clearmodifiers " + keys).c_str()) == 0;
 }
@@ -174,16 +189,11 @@ TEST_F(BrowserKeysE2eTest, ZoomKeysScaleThePageAndCtrlZeroRestoresIt) {
 TEST_F(BrowserKeysE2eTest, TheZoomOfTheConsoleOriginIsKeptAcrossARestart) {
     StartIntranet();
     ConsoleServer other;
-    other.Serve("/", ColourPage("#20c060",
-                                "fetch('/report?other=' + innerWidth);"
-                                "addEventListener('resize', function () {"
-                                "  fetch('/report?other=' + innerWidth); });"));
+    ServeOtherOrigin(other);
     // Reports its width as it starts; "o" leads to a page of another origin.
-    intranet->Serve("/", ColourPage("#2060c0", kCountLoads +
-                                                   "fetch('/report?start=' + innerWidth);"
-                                                   "addEventListener('keydown', function (e) {"
-                                                   "  if (e.key === 'o') location.href = '" +
-                                                   other.Url() + "/'; });"));
+    intranet->Serve("/",
+                    ColourPage("#2060c0", kCountLoads + "fetch('/report?start=' + innerWidth);" +
+                                              LeaveForOnO(other)));
     StartAndFocus();
     const int zoomed = static_cast<int>(1020 / 1.25);
     ASSERT_TRUE(SendKeys("ctrl+plus"));
@@ -215,14 +225,8 @@ TEST_F(BrowserKeysE2eTest, TheZoomOfTheConsoleOriginIsKeptAcrossARestart) {
 TEST_F(BrowserKeysE2eTest, TheZoomOfAnotherOriginIsNotKept) {
     StartIntranet();
     ConsoleServer other;
-    other.Serve("/", ColourPage("#20c060",
-                                "fetch('/report?other=' + innerWidth);"
-                                "addEventListener('resize', function () {"
-                                "  fetch('/report?other=' + innerWidth); });"));
-    intranet->Serve("/", ColourPage("#2060c0", kCountLoads +
-                                                   "addEventListener('keydown', function (e) {"
-                                                   "  if (e.key === 'o') location.href = '" +
-                                                   other.Url() + "/'; });"));
+    ServeOtherOrigin(other);
+    intranet->Serve("/", ColourPage("#2060c0", kCountLoads + LeaveForOnO(other)));
     StartAndFocus();
     ASSERT_TRUE(SendKeys("ctrl+plus"));
     ASSERT_TRUE(Eventually([&] {
