@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+#include "tests/e2e/BusAddress.h"
+
 namespace {
 
 constexpr int kCallTimeoutMs = 10000;
@@ -49,14 +51,7 @@ DesktopSessionBus::DesktopSessionBus(const std::string& runtimeFolder) {
         _exit(127);
     }
     close(out[1]);
-    char buffer[512];
-    std::string line;
-    ssize_t n = 0;
-    while (line.find('\n') == std::string::npos && (n = read(out[0], buffer, sizeof buffer)) > 0)
-        line.append(buffer, static_cast<size_t>(n));
-    close(out[0]);
-    m_address = line.substr(0, line.find('\n'));
-    if (m_address.empty()) throw std::runtime_error("dbus-daemon gave no address");
+    m_address = ReadBusAddress(out[0]);
 }
 
 DesktopSessionBus::~DesktopSessionBus() {

@@ -9,6 +9,8 @@
 #include <future>
 #include <stdexcept>
 
+#include "tests/e2e/BusAddress.h"
+
 namespace {
 
 // A session bus that starts no services: whatever the machine has installed,
@@ -61,14 +63,7 @@ NotificationService::NotificationService(bool serve) {
         _exit(127);
     }
     close(out[1]);
-    char buffer[512];
-    std::string line;
-    ssize_t n = 0;
-    while (line.find('\n') == std::string::npos && (n = read(out[0], buffer, sizeof buffer)) > 0)
-        line.append(buffer, static_cast<size_t>(n));
-    close(out[0]);
-    m_address = line.substr(0, line.find('\n'));
-    if (m_address.empty()) throw std::runtime_error("dbus-daemon gave no address");
+    m_address = ReadBusAddress(out[0]);
     if (!serve) return;
 
     std::promise<void> ready;
